@@ -1,0 +1,72 @@
+// Presets and the start and end of a ring acquisition.
+#include "config_block.h"
+#include "main_window.h"
+#include "text_format.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+namespace {
+
+constexpr std::uint32_t kDeviceIndexes = 32;
+constexpr std::uint32_t kRingBytes = 0x4000000;
+constexpr char kNoStreamFile[] = ":NONE:";
+
+} // namespace
+
+void TForm1::applyPreset(const acquisition::Preset &preset)
+{
+    tbRate->setValue(preset.rate); // the slider clamps, and reports only a real move
+    S.ScansPerRead = preset.scansPerRead;
+    S.ChannelCount = preset.channelCount;
+    S.ConfigByte19 = preset.configByte19;
+    S.RingOption = preset.ringOption;
+}
+
+void TForm1::Setup31kButtonClick() { applyPreset(acquisition::kPreset31k); }
+void TForm1::Setup25kButtonClick() { applyPreset(acquisition::kPreset25k); }
+void TForm1::SetupTestButtonClick() { applyPreset(acquisition::kPresetTest); }
+
+void TForm1::butStartClick()
+{
+    for (std::uint32_t index = 0; index < kDeviceIndexes; ++index)
+        device_.CloseDevice(index);
+    device_.GetDevices();
+    const double elapsed = StampDelay();
+    S.ConfigBlock = acquisition::buildConfigBlock(S.ChannelCount, S.ConfigByte19);
+    std::uint32_t size = static_cast<std::uint32_t>(S.ConfigBlock.size());
+    double rate = tbRate->value();
+    const device::Result code =
+        device_.ADC_FullStartRing(device::TargetDevice, S.ConfigBlock.data(), &size,
+                                  kNoStreamFile, &rate, kRingBytes,
+                                  static_cast<std::uint32_t>(S.RingOption));
+    if (!CheckResult(code))
+        return;
+    LogLine(QStringLiteral("Operation Started @ ") + text::nowText() + QStringLiteral(" after ") +
+            text::fixedText(elapsed, 2) + QStringLiteral(" ms"));
+    ScanLabel->setText(QString());
+    S.PollCount = 0;
+    butEnd->setEnabled(true);
+    butStart->setEnabled(false);
+    tbRate->setEnabled(false);
+    ADCTime->start();
+    for (QPushButton *b : {Setup31kButton, Setup25kButton, SetupTestButton})
+        b->setEnabled(false);
+}
+
+void TForm1::butEndClick()
+{
+    ADCTime->stop();
+    LogLine(QStringLiteral("Operation Ended by User @ ") + text::nowText());
+    LogLine(QStringLiteral("  -- after ") + text::decimalText(S.PollCount) +
+            QStringLiteral(" calls to ADC_ReadData()."));
+    butEnd->setEnabled(false);
+    for (QWidget *w : {static_cast<QWidget *>(butStart), static_cast<QWidget *>(tbRate),
+                       static_cast<QWidget *>(Setup31kButton),
+                       static_cast<QWidget *>(Setup25kButton),
+                       static_cast<QWidget *>(SetupTestButton)})
+        w->setEnabled(true);
+    CheckResult(device_.ADC_BulkContinuousEnd(device::TargetDevice, nullptr));
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "device_library.h"
+#include "form_state.h"
+#include "perf_counter.h"
+#include "presets.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPainter;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTimer;
+class Anchors;
+class ImageBox;
+class PaintBox;
+
+// The one window of the program. Controls and state are public and named as in the
+// layout, so handlers in every subsystem folder and the tests reach them by name.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(device::DeviceLibrary &device, const PerfCounter &counter = steadyCounter(),
+                    QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    static const PerfCounter &steadyCounter();
+
+    FormState S;
+
+    QLabel *Label1 = nullptr;
+    QSlider *tbRate = nullptr;
+    QLabel *labRate = nullptr;
+    QPushButton *butStart = nullptr;
+    QPushButton *butEnd = nullptr;
+    QLabel *ScanLabel = nullptr;
+    PaintBox *ResultPaint = nullptr;
+    QLabel *Label11 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QLabel *Label12 = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QListWidget *lbStatus = nullptr;
+    QPushButton *Setup31kButton = nullptr;
+    QPushButton *Setup25kButton = nullptr;
+    QPushButton *SetupTestButton = nullptr;
+
+    QRadioButton *DIORadioIgnore = nullptr;
+    QRadioButton *DIORadioInput = nullptr;
+    QRadioButton *DIORadioOutput = nullptr;
+    std::array<QLabel *, 8> BitLabels{};     // Label3 to Label10, bit 0 first
+    std::array<ImageBox *, 8> LevelImage{};  // LevelImage0 to LevelImage7
+
+    QLabel *DACLabel0 = nullptr;
+    QLabel *DACLabel1 = nullptr;
+    QSlider *DACTrack0 = nullptr;
+    QSlider *DACTrack1 = nullptr;
+
+    QTimer *ADCTime = nullptr;
+    QTimer *DIOReadTime = nullptr;
+    std::array<QImage, 2> LevelImages; // image list: 0 low, 1 high
+
+    // Main window and status log
+    void FormCreate();
+    void FormDestroy();
+    void tbRateChange();
+    void LogLine(const QString &text);
+    bool CheckResult(device::Result code);
+    double StampDelay();
+
+    // Acquisition
+    void butStartClick();
+    void butEndClick();
+    void Setup31kButtonClick();
+    void Setup25kButtonClick();
+    void SetupTestButtonClick();
+    void ADCTimeTimer();
+    void ResultPaintPaint(QPainter &painter);
+
+    // Digital port A
+    void DIORadioClick();
+    void DIOReadTimeTimer();
+    void LevelImageMouseDown(ImageBox *sender);
+    void UpdateLevelImages(std::uint32_t mask);
+
+    // Analog outputs
+    void DACTrack0Change();
+    void DACTrack1Change();
+
+private:
+    void createControls();
+    void createGroupBox1();
+    void createGroupBox2();
+    void createTimers();
+    void connectHandlers();
+    void connectDacSliders();
+    void setTabOrder();
+    void applyPreset(const acquisition::Preset &preset);
+
+    device::DeviceLibrary &device_;
+    const PerfCounter &counter_;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "clock.h"
+
+#include <atomic>
+#include <chrono>
+
+namespace vortaq::testing {
+
+using namespace std::chrono_literals;
+
+// Virtual time: a sleep jumps the clock to its end, so model tests never wait.
+class VirtualClock final : public Clock {
+public:
+    explicit VirtualClock(Nanos start = 7s) : now_(start.count()) {}
+
+    Nanos now() const override { return Nanos(now_.load()); }
+    void sleepUntil(Nanos t) override {
+        ++sleeps_;
+        auto current = now_.load();
+        while (current < t.count() && !now_.compare_exchange_weak(current, t.count())) {
+        }
+    }
+
+    void advance(Nanos d) { now_ += d.count(); }
+    int sleeps() const { return sleeps_.load(); }
+
+private:
+    std::atomic<Nanos::rep> now_;
+    std::atomic<int> sleeps_{0};
+};
+
+} // namespace vortaq::testing

@@ -1,0 +1,186 @@
+#include "device_model.h"
+
+#include "result_codes.h"
+#include "ring_request.h"
+#include "signal_generator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vortaq {
+
+namespace {
+
+bool isDevice(uint32_t selector) {
+    return selector == 0 || selector == DeviceModel::kFirstDeviceSelector;
+}
+
+bool validTimeout(double seconds) {
+    return seconds >= 0.0 && seconds <= DeviceModel::kMaxTimeoutSeconds; // false for NaN
+}
+
+Nanos toNanos(double seconds) {
+    return Nanos(std::llround(seconds * 1e9));
+}
+
+} // namespace
+
+DeviceModel::DeviceModel(Clock &clock) : clock_(clock), ports_(clock.now()) {}
+
+void DeviceModel::powerUp() {
+    const std::lock_guard lock(mutex_);
+    endRun();
+    ports_ = DigitalPorts(clock_.now());
+    dacCounts_[0] = dacCounts_[1] = 0;
+}
+
+uint32_t DeviceModel::closeDevice(uint32_t index) {
+    if (!isDevice(index))
+        return kNoSuchDevice;
+    const std::lock_guard lock(mutex_);
+    endRun();
+    return kOk;
+}
+
+uint32_t DeviceModel::startRing(uint32_t device, const uint8_t *config, const uint32_t *configSize,
+                                const char *streamFile, double *clockHz, uint32_t ringBytes,
+                                uint32_t /*ringOption*/) {
+    if (!isDevice(device))
+        return kNoSuchDevice;
+    const auto request = ringRequestOf(config, configSize, streamFile, clockHz, ringBytes);
+    if (!request)
+        return kInvalidParameter;
+    const std::lock_guard lock(mutex_);
+    if (run_)
+        return kBusy;
+    run_.emplace(*request, clock_.now());
+    ++runGeneration_;
+    *clockHz = request->clock.realHz();
+    return kOk;
+}
+
+uint32_t DeviceModel::readData(uint32_t device, const uint8_t *config, uint32_t *scans,
+                               double *volts, double timeoutSeconds) {
+    if (!isDevice(device))
+        return kNoSuchDevice;
+    if (!config || !scans || (!volts && *scans != 0) || !validTimeout(timeoutSeconds))
+        return kInvalidParameter;
+    Lock lock(mutex_);
+    if (!run_)
+        return kNotReady;
+    const RingRequest &request = run_->request();
+    if (config[kChannelByte] != request.channelByte || *scans > request.capacityScans)
+        return kInvalidParameter;
+    if (*scans == 0)
+        return kOk;
+    const Nanos now = clock_.now();
+    if (run_->overrun(now)) {
+        run_->discardBacklog(now);
+        *scans = 0;
+        return kOverrun;
+    }
+    return readWhenDue(lock, *scans, now + toNanos(timeoutSeconds), scans, volts);
+}
+
+uint32_t DeviceModel::readWhenDue(Lock &lock, uint32_t wanted, Nanos deadline, uint32_t *scans,
+                                  double *volts) {
+    const uint64_t generation = runGeneration_;
+    for (;;) {
+        if (!run_ || runGeneration_ != generation)
+            return kNotReady;
+        const Nanos due = run_->dueTime(run_->consumed() + wanted - 1);
+        const Nanos now = clock_.now();
+        if (now >= due) {
+            deliver(wanted, volts);
+            *scans = wanted;
+            return kOk;
+        }
+        if (now >= deadline) {
+            *scans = 0;
+            return kTimeout;
+        }
+        lock.unlock();
+        clock_.sleepUntil(std::min(due, deadline));
+        lock.lock();
+    }
+}
+
+void DeviceModel::deliver(uint32_t scans, double *volts) {
+    const RingRequest &request = run_->request();
+    const SignalSource source{{dacCounts_[0], dacCounts_[1]}, request.clock.divisor()};
+    fillScans(run_->consumed(), scans, request.channels, source, volts);
+    run_->consume(scans);
+}
+
+uint32_t DeviceModel::endRing(uint32_t device, uint32_t *ioStatus) {
+    if (!isDevice(device))
+        return kNoSuchDevice;
+    const std::lock_guard lock(mutex_);
+    if (!run_)
+        return kNotReady;
+    endRun();
+    if (ioStatus)
+        *ioStatus = 0;
+    return kOk;
+}
+
+void DeviceModel::endRun() {
+    run_.reset();
+    ++runGeneration_;
+}
+
+uint32_t DeviceModel::configureDigital(uint32_t device, const uint8_t *outputMask,
+                                       const void *reserved0, const uint32_t *data,
+                                       uint32_t reserved1, uint32_t reserved2, uint32_t reserved3) {
+    if (!isDevice(device))
+        return kNoSuchDevice;
+    if (!outputMask || *outputMask > DigitalPorts::kAllPortsMask || reserved0 || reserved1 ||
+        reserved2 || reserved3)
+        return kInvalidParameter;
+    const std::lock_guard lock(mutex_);
+    ports_.setOutputMask(*outputMask);
+    if (data)
+        ports_.setLatches(*data);
+    return kOk;
+}
+
+uint32_t DeviceModel::writeDigital(uint32_t device, const uint32_t *data) {
+    if (!isDevice(device))
+        return kNoSuchDevice;
+    if (!data)
+        return kInvalidParameter;
+    const std::lock_guard lock(mutex_);
+    ports_.setLatches(*data);
+    return kOk;
+}
+
+uint32_t DeviceModel::readDigital(uint32_t device, uint32_t *data) {
+    if (!isDevice(device))
+        return kNoSuchDevice;
+    if (!data)
+        return kInvalidParameter;
+    const std::lock_guard lock(mutex_);
+    *data = ports_.levels(clock_.now());
+    return kOk;
+}
+
+uint32_t DeviceModel::writeDac(uint32_t device, uint32_t channel, uint16_t counts) {
+    if (!isDevice(device))
+        return kNoSuchDevice;
+    if (channel > 1)
+        return kInvalidParameter;
+    const std::lock_guard lock(mutex_);
+    dacCounts_[channel] = counts;
+    return kOk;
+}
+
+ModelState DeviceModel::state() const {
+    const std::lock_guard lock(mutex_);
+    return ModelState{run_.has_value(),
+                      run_ ? run_->request().clock.realHz() : 0.0,
+                      ports_.outputMask(),
+                      ports_.latches(),
+                      {dacCounts_[0], dacCounts_[1]}};
+}
+
+} // namespace vortaq

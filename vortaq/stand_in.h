@@ -1,0 +1,24 @@
+#pragma once
+
+#include "call_trace.h"
+#include "device_model.h"
+#include "fault_plan.h"
+#include "real_clock.h"
+
+namespace vortaq {
+
+// The one simulated device the library's C functions drive, on the real clock. It starts no
+// thread and opens nothing, so unloading or leaving the process with a run on is clean.
+struct StandIn {
+    StandIn();
+    void reset();
+
+    RealClock clock;
+    DeviceModel model{clock};
+    FaultPlan faults;
+    CallTrace trace;
+};
+
+StandIn &standIn();
+
+} // namespace vortaq

@@ -1,0 +1,56 @@
+/* Test-only controls of the stand-in device library. Not part of the device interface. */
+#ifndef VORTAQ_TEST_CONTROL_H
+#define VORTAQ_TEST_CONTROL_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Makes the next `count` calls of `function` (a name from vortaq.h, e.g. "ADC_ReadData") return
+ * `code` without any other effect: nothing is read, written, waited for or changed. For
+ * GetDevices the code is returned as the device mask. A count of 0 disarms the function.
+ * Returns 0, or 87 when `function` is null or not one of the nine names. */
+uint32_t VORTAQ_Test_FailNext(const char *function, uint32_t count, uint32_t code);
+
+/* Powers the simulated device up afresh: ends any run, DACs to 0 counts, all digital ports
+ * inputs with latches 0, port A's counter back to 0, every armed failure disarmed. Also reads
+ * VORTAQ_TRACE_FD again, so a test can start tracing after the library was first used. */
+void VORTAQ_Test_Reset(void);
+
+/* Call trace. When the environment variable VORTAQ_TRACE_FD holds the decimal number of an open
+ * file descriptor (read at the first call, and again by VORTAQ_Test_Reset), every call writes one
+ * line to it with a single write(2); the library never opens a file. A write that fails stops the
+ * trace; a closed pipe does not raise SIGPIPE in the caller.
+ *
+ * A line is: the function name, its arguments as key=value, " -> ", the result, then for calls
+ * that change or report state the state right after the call as key=value. Pointer arguments
+ * show the value they point to, or "null". A call made to fail by VORTAQ_Test_FailNext ends in
+ * " -> <code> injected" with no state. Selectors are 0x%08x, DIO words 0x%08x, masks 0x%02x,
+ * rates as the shortest decimal that reads back exactly, block as 42 hex digits ("?" unless the
+ * size is 21):
+ *
+ *   VORTAQ_CloseDevice index=0 -> 0 running=0
+ *   GetDevices -> 1
+ *   ADC_FullStartRing device=0xfffffffd size=21 block=0101...010005f00000 stream=:NONE:
+ *       rate=30722 ring=67108864 option=0 -> 0 running=1 real=30769.23076923077   (one line)
+ *   ADC_ReadData scans_in=2 scans_out=2 -> 0
+ *   ADC_BulkContinuousEnd device=0xfffffffd -> 0 running=0
+ *   DIO_ConfigureMasked device=0xfffffffd outputMask=0x0f reserved0=null data=0xffffffff
+ *       reserved1=0 reserved2=0 reserved3=0 -> 0 mask=0x0f latches=0xffffffff     (one line)
+ *   DIO_WriteAll device=0xfffffffd data=0xfffffff7 -> 0 mask=0x0f latches=0xfffffff7
+ *   DIO_ReadAll device=0xfffffffd -> 0 levels=0xffffff05
+ *   DACDirect device=0xfffffffd channel=0 counts=32769 -> 0 dac0=32769 dac1=0
+ *   VORTAQ_Test_FailNext function=ADC_ReadData count=2 code=1460 -> 0
+ *   VORTAQ_Test_Reset -> 0
+ *
+ * The state fields are left out when the call failed, except running= and real= of the ring
+ * start (real=0 when no run is on). A stream name is cut at 32 characters, with every byte
+ * outside '!'..'~' shown as '?'. */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VORTAQ_TEST_CONTROL_H */
