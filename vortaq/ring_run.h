@@ -25,9 +25,8 @@ public:
     const RingRequest &request() const { return request_; }
     uint64_t consumed() const { return consumed_; }
 
-    Nanos dueTime(uint64_t scan) const {
-        return start_ + request_.clock.period() * static_cast<int64_t>(scan);
-    }
+    // Saturates, so a far scan of a slow clock is simply never due.
+    Nanos dueTime(uint64_t scan) const;
     uint64_t scansDueBy(Nanos t) const;
     bool overrun(Nanos t) const { return scansDueBy(t) - consumed_ > request_.capacityScans; }
 

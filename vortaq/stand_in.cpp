@@ -1,5 +1,7 @@
 #include "stand_in.h"
 
+#include <new>
+
 namespace vortaq {
 
 StandIn::StandIn() : trace(CallTrace::fdFromEnvironment()) {}
@@ -11,8 +13,11 @@ void StandIn::reset() {
 }
 
 StandIn &standIn() {
-    static StandIn instance;
-    return instance;
+    // Never destroyed, so a call from another thread while the process exits still finds it
+    // whole. It holds no heap memory or descriptor, so exit and unload leave nothing behind.
+    alignas(StandIn) static unsigned char storage[sizeof(StandIn)];
+    static StandIn *const instance = new (storage) StandIn;
+    return *instance;
 }
 
 } // namespace vortaq

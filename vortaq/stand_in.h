@@ -8,7 +8,8 @@
 namespace vortaq {
 
 // The one simulated device the library's C functions drive, on the real clock. It starts no
-// thread and opens nothing, so unloading or leaving the process with a run on is clean.
+// thread, opens nothing and allocates nothing, so unloading or leaving the process with a run on
+// is clean.
 struct StandIn {
     StandIn();
     void reset();

@@ -26,10 +26,10 @@ void VORTAQ_Test_Reset(void);
  *
  * A line is: the function name, its arguments as key=value, " -> ", the result, then for calls
  * that change or report state the state right after the call as key=value. Pointer arguments
- * show the value they point to, or "null". A call made to fail by VORTAQ_Test_FailNext ends in
- * " -> <code> injected" with no state. Selectors are 0x%08x, DIO words 0x%08x, masks 0x%02x,
- * rates as the shortest decimal that reads back exactly, block as 42 hex digits ("?" unless the
- * size is 21):
+ * show the value they point to, or "null" (reserved0: "set" or "null"). A call made to fail by
+ * VORTAQ_Test_FailNext ends in " -> <code> injected" with no state. Selectors are 0x%08x, DIO words
+ * 0x%08x, masks 0x%02x, rates as the shortest decimal that reads back exactly, block as 42 hex
+ * digits ("?" unless the size is 21):
  *
  *   VORTAQ_CloseDevice index=0 -> 0 running=0
  *   GetDevices -> 1

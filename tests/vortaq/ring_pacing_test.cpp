@@ -205,6 +205,17 @@ TEST_F(RingReadTest, OverrunIsReportedOnceThenFreshScansFollowInOrder) {
     EXPECT_EQ(firstStep(next), dueAtOverrun + 10);
 }
 
+TEST_F(RingReadTest, ScansDueBeyondTheRangeOfTheClockTimeOut) {
+    Block one = blockFor(0, 0);
+    uint32_t size = 21;
+    double rate = 0.0024; // 417 s a scan
+    ASSERT_EQ(model.startRing(kSelector, one.data(), &size, ":NONE:", &rate, 0xFFFFFFFF, 0), kOk);
+    std::vector<double> volts(4, 55.0);
+    uint32_t scans = 0x7FFFFFFF; // the whole ring, due some 28,000 years on
+    EXPECT_EQ(model.readData(kSelector, one.data(), &scans, volts.data(), 1.0), kTimeout);
+    EXPECT_EQ(volts, std::vector<double>(4, 55.0));
+}
+
 TEST_F(RingReadTest, AskingForMoreThanTheRingHoldsIsInvalid) {
     start(1000 * kChannels * 2);
     EXPECT_EQ(readScans(model, block, 1001, kChannels).code, kInvalidParameter);
