@@ -7,7 +7,8 @@ class QSlider;
 // Raises `changed` once for every notification a user gives a slider, even when the position
 // stays: each key, wheel or mouse event that triggers a slider action, each mouse move while
 // the handle is dragged, and each auto-repeat of a page click until the handle reaches the
-// pointer. Program changes of the value and start-up raise nothing. When `changed` is raised, the slider position is the new one.
+// pointer. Program changes of the value and start-up raise nothing. When `changed` is raised, the
+// slider position is the new one.
 class SliderNotifier : public QObject {
     Q_OBJECT
 public:

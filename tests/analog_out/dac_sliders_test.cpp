@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QListWidget>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QStyle>
@@ -89,7 +89,7 @@ TEST_F(DacSlidersTest, HandlerWritesThePositionAndSetsTheLabel)
     const struct {
         int counts;
         const char *text; // after "DAC n: "
-    } cases[] = {{32768, "50% [8000]"}, {0, "0% [0000]"},     {65535, "100% [FFFF]"},
+    } cases[] = {{32768, "50% [8000]"}, {0, "0% [0000]"},      {65535, "100% [FFFF]"},
                  {8192, "12% [2000]"},  {24576, "38% [6000]"}, {255, "0% [00FF]"}};
     for (const Channel &ch : kChannels) {
         for (const auto &c : cases) {
@@ -114,11 +114,11 @@ TEST_F(DacSlidersTest, EveryKeyWritesOnceEvenWhenThePositionStays)
         Qt::Key key;
         int counts; // written by the key
     } keys[] = {
-        {Qt::Key_Right, 32769}, {Qt::Key_Left, 32768},    {Qt::Key_End, 65535},
-        {Qt::Key_Right, 65535}, {Qt::Key_Up, 65535},      {Qt::Key_PageUp, 65535},
+        {Qt::Key_Right, 32769}, {Qt::Key_Left, 32768},     {Qt::Key_End, 65535},
+        {Qt::Key_Right, 65535}, {Qt::Key_Up, 65535},       {Qt::Key_PageUp, 65535},
         {Qt::Key_End, 65535},   {Qt::Key_PageDown, 61439}, {Qt::Key_Home, 0},
-        {Qt::Key_Left, 0},      {Qt::Key_Down, 0},        {Qt::Key_PageDown, 0},
-        {Qt::Key_Home, 0},      {Qt::Key_PageUp, 4096},   {Qt::Key_Up, 4097},
+        {Qt::Key_Left, 0},      {Qt::Key_Down, 0},         {Qt::Key_PageDown, 0},
+        {Qt::Key_Home, 0},      {Qt::Key_PageUp, 4096},    {Qt::Key_Up, 4097},
     };
     for (const Channel &ch : kChannels) {
         QSlider *slider = form.*ch.slider;
@@ -157,19 +157,20 @@ TEST_F(DacSlidersTest, HeldPageClickWritesEveryRepeatUntilTheHandleReachesThePoi
     const QPoint nearRightEnd(slider->width() - 2, slider->height() / 2);
     sendMouse(slider, QEvent::MouseButtonPress, nearRightEnd, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(writes(0), std::vector<int>{36864});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return slider->value() > 65535 - 2 * 4096; }, 5000));
-    QTest::qWait(300); // still held, the handle under the pointer
-    sendMouse(slider, QEvent::MouseButtonRelease, nearRightEnd, Qt::LeftButton, Qt::NoButton);
-
+    // The repeats page on until the handle is under the pointer, where it stays.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slider->value() > 65535 - 4096; }, 5000));
     const std::vector<int> w = writes(0);
+    QTest::qWait(300);
+    EXPECT_EQ(writes(0), w) << "no writes while the handle rests under the held pointer";
+    sendMouse(slider, QEvent::MouseButtonRelease, nearRightEnd, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(writes(0), w);
+
     ASSERT_GE(w.size(), 6u);
     for (std::size_t i = 1; i + 1 < w.size(); ++i)
         EXPECT_EQ(w[i], w[i - 1] + 4096) << i;
     EXPECT_GT(w.back(), w[w.size() - 2]) << "the last repeat puts the handle at the pointer";
     EXPECT_EQ(w.back(), slider->value());
     EXPECT_EQ(form.DACLabel0->text(), analog_out::dacLabelText(0, slider->value()));
-    QTest::qWait(200);
-    EXPECT_EQ(writes(0).size(), w.size()) << "the repeat ends with the release";
 }
 
 TEST_F(DacSlidersTest, DragWritesEveryMoveEvenPastTheEnd)
@@ -180,10 +181,9 @@ TEST_F(DacSlidersTest, DragWritesEveryMoveEvenPastTheEnd)
     ASSERT_TRUE(slider->isSliderDown());
     EXPECT_EQ(writes(0), std::vector<int>{}) << "pressing the handle moves nothing";
 
-    const QPoint moves[] = {grip + QPoint(40, 0), grip + QPoint(-80, 0),
-                            QPoint(slider->width() + 50, grip.y()),
-                            QPoint(slider->width() + 90, grip.y()),
-                            QPoint(slider->width() + 90, grip.y() + 30)};
+    const QPoint moves[] = {
+        grip + QPoint(40, 0), grip + QPoint(-80, 0), QPoint(slider->width() + 50, grip.y()),
+        QPoint(slider->width() + 90, grip.y()), QPoint(slider->width() + 90, grip.y() + 30)};
     std::vector<int> expected;
     for (QPoint to : moves) {
         sendMouse(slider, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
@@ -193,8 +193,7 @@ TEST_F(DacSlidersTest, DragWritesEveryMoveEvenPastTheEnd)
     }
     EXPECT_GT(expected[0], 32768);
     EXPECT_LT(expected[1], 32768);
-    EXPECT_EQ(std::vector<int>(expected.begin() + 2, expected.end()),
-              std::vector<int>(3, 65535));
+    EXPECT_EQ(std::vector<int>(expected.begin() + 2, expected.end()), std::vector<int>(3, 65535));
 
     sendMouse(slider, QEvent::MouseButtonRelease, moves[4], Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(writes(0), expected) << "the release adds nothing";
@@ -226,9 +225,8 @@ TEST_F(DacSlidersTest, WheelWritesOncePerNotch)
     QSlider *slider = form.DACTrack1;
     const QPoint at(slider->width() / 2, slider->height() / 2);
     for (int notch = 1; notch <= 2; ++notch) {
-        QWheelEvent wheel(QPointF(at), QPointF(slider->mapToGlobal(at)), QPoint(),
-                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+        QWheelEvent wheel(QPointF(at), QPointF(slider->mapToGlobal(at)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(slider, &wheel);
         EXPECT_EQ(writes(1).size(), static_cast<std::size_t>(notch));
     }

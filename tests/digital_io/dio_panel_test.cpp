@@ -133,14 +133,34 @@ TEST(DioPanel, EachModeChangeMakesItsDeviceCalls)
         bool timer;
         std::uint32_t bits;
     } cases[] = {
-        {"ignore to input", Mode::Ignore, Mode::Input, {kConfigureInputs, kRead}, "HHLLHLLH", true,
+        {"ignore to input",
+         Mode::Ignore,
+         Mode::Input,
+         {kConfigureInputs, kRead},
+         "HHLLHLLH",
+         true,
          0x1234A5C9},
-        {"ignore to output", Mode::Ignore, Mode::Output, {kConfigureOutputs}, "HHHHHHHH", false,
+        {"ignore to output",
+         Mode::Ignore,
+         Mode::Output,
+         {kConfigureOutputs},
+         "HHHHHHHH",
+         false,
          0xFFFFFFFF},
-        {"input to output", Mode::Input, Mode::Output, {kConfigureOutputs}, "HHHHHHHH", false,
+        {"input to output",
+         Mode::Input,
+         Mode::Output,
+         {kConfigureOutputs},
+         "HHHHHHHH",
+         false,
          0xFFFFFFFF},
-        {"output to input", Mode::Output, Mode::Input, {kConfigureInputs, kRead}, "HHLLHLLH",
-         true, 0x1234A5C9},
+        {"output to input",
+         Mode::Output,
+         Mode::Input,
+         {kConfigureInputs, kRead},
+         "HHLLHLLH",
+         true,
+         0x1234A5C9},
         {"input to ignore", Mode::Input, Mode::Ignore, {}, "--------", false, 0x1234A5C9},
         {"output to ignore", Mode::Output, Mode::Ignore, {}, "--------", false, 0xFFFFFFFF},
     };
@@ -187,8 +207,7 @@ TEST_F(DioPanelTest, LaterReadsRepaintOnlyTheChangedBits)
         {0x000000F0, "ssssssss"}, // nothing changed
         {0x000000E1, "sssLsssH"}, // bits 4 and 0
         {0xFFFF00E1, "ssssssss"}, // only bits 8 to 31: never shown
-        {0x00000000, "LLLssssL"},
-        {0x000000FF, "HHHHHHHH"},
+        {0x00000000, "LLLssssL"}, {0x000000FF, "HHHHHHHH"},
     };
     for (const auto &t : ticks) {
         SCOPED_TRACE(testing::Message() << std::hex << t.levels);
@@ -377,8 +396,8 @@ TEST_F(DioPanelTest, PicturesShowTheTwoBitmapsPixelForPixel)
     const QImage high = form.S.HighBitmap.toImage().convertToFormat(QImage::Format_RGB32);
     for (int bit = 0; bit < 8; ++bit) {
         // What the picture control draws on screen, not just the pixmap it holds.
-        const QImage drawn = form.LevelImage[bit]->grab().toImage().convertToFormat(
-            QImage::Format_RGB32);
+        const QImage drawn =
+            form.LevelImage[bit]->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(drawn, (bit == 3 || bit == 6) ? low : high) << bit;
     }
     // Spot checks that the two bitmaps are the ring and the plus.

@@ -34,8 +34,8 @@ QRect picture(int bit) { return {kGroupBox1 + QPoint(kBitLeft[bit], 32), QSize(2
 // (a 0 bit) or a red plus (a 1 bit).
 QRgb tilePixel(int x, int y)
 {
-    const QRgb light = qRgb(198, 198, 198), white = qRgb(255, 255, 255),
-               face = qRgb(132, 132, 132), dark = qRgb(66, 66, 66), black = qRgb(0, 0, 0);
+    const QRgb light = qRgb(198, 198, 198), white = qRgb(255, 255, 255), face = qRgb(132, 132, 132),
+               dark = qRgb(66, 66, 66), black = qRgb(0, 0, 0);
     switch (y) {
     case 0:
         return x == 0 ? white : x <= 22 ? light : face;
@@ -112,14 +112,25 @@ protected:
         ASSERT_NE(window, 0u) << "no window captioned " << kCaption;
     }
 
+    // The window as shown on the screen. Grabbed from the root window: the window reaches
+    // below the bottom of the screen, where the server refuses a grab of the window itself.
+    QImage shot() { return x.grabScreen().copy(x.geometry(window)); }
+
     // One letter per bit picture on the screen, bit 7 first as shown: 'L' the 0 bitmap,
-    // 'H' the 1 bitmap pixel for pixel, '?' anything else (blank included).
+    // 'H' the 1 bitmap, pixel for pixel; '-' blank, all of it the painted background beside
+    // it; '?' anything else.
     std::string pictures(const QImage &shot) const
     {
         std::string out;
         for (int bit = 7; bit >= 0; --bit) {
             const QImage shown = shot.copy(picture(bit));
-            out += shown == high ? 'H' : shown == low ? 'L' : '?';
+            const QRgb background = shot.pixel(picture(bit).topLeft() - QPoint(3, 0));
+            QImage blank(shown.size(), shown.format());
+            blank.fill(background);
+            out += shown == high                               ? 'H'
+                   : shown == low                              ? 'L'
+                   : shown == blank && qGray(background) > 128 ? '-'
+                                                               : '?';
         }
         return out;
     }
@@ -128,15 +139,15 @@ protected:
     std::string waitForPictures(const std::string &expected, const char *screenshot)
     {
         std::string shown;
-        QImage shot;
+        QImage image;
         e2e::waitUntil(
             [&] {
-                shot = x.grab(window);
-                shown = pictures(shot);
+                image = shot();
+                shown = pictures(image);
                 return shown == expected;
             },
             e2e::Millis(5000));
-        save(shot, screenshot);
+        save(image, screenshot);
         return shown;
     }
 
@@ -161,7 +172,8 @@ protected:
         std::string found;
         e2e::waitUntil(
             [&] {
-                for (const std::string &name : e2e::namesWithRole(a11y.tree(program.pid()), "label"))
+                for (const std::string &name :
+                     e2e::namesWithRole(a11y.tree(program.pid()), "label"))
                     if (name.starts_with(prefix))
                         found = name;
                 return !found.empty();
@@ -181,7 +193,7 @@ protected:
 
 TEST_F(DioDacE2E, PortAOutputsFollowClicksAndInputsShowTheCounter)
 {
-    EXPECT_EQ(waitForPictures("????????", "dio-start.png"), "????????") << "blank at start";
+    EXPECT_EQ(waitForPictures("--------", "dio-start.png"), "--------") << "blank at start";
     EXPECT_TRUE(traced("DIO_").empty());
 
     x.click(window, kRadioOutput);
@@ -200,7 +212,7 @@ TEST_F(DioDacE2E, PortAOutputsFollowClicksAndInputsShowTheCounter)
     EXPECT_EQ(waitForPictures("HHHHLHHH", "dio-bit3.png"), "HHHHLHHH");
 
     x.click(window, kRadioIgnore);
-    EXPECT_EQ(waitForPictures("????????", "dio-ignore.png"), "????????");
+    EXPECT_EQ(waitForPictures("--------", "dio-ignore.png"), "--------");
     x.click(window, picture(3).center()); // no output mode: nothing happens
     e2e::waitUntil([] { return false; }, e2e::Millis(300));
     EXPECT_EQ(traced("DIO_").size(), 2u) << "leave alone and its click call nothing";
@@ -215,17 +227,17 @@ TEST_F(DioDacE2E, PortAOutputsFollowClicksAndInputsShowTheCounter)
 
     // The fixture counts in binary on port A, one step every 500 ms.
     std::vector<int> seen; // distinct values shown, in order
-    QImage shot;
+    QImage image;
     e2e::waitUntil(
         [&] {
-            shot = x.grab(window);
-            const std::optional<int> value = decode(pictures(shot));
+            image = shot();
+            const std::optional<int> value = decode(pictures(image));
             if (value && (seen.empty() || seen.back() != *value))
                 seen.push_back(*value);
             return seen.size() >= 4;
         },
         e2e::Millis(6000));
-    save(shot, "dio-input.png");
+    save(image, "dio-input.png");
     ASSERT_GE(seen.size(), 4u) << "the pictures did not follow the counter";
     for (std::size_t i = 1; i < seen.size(); ++i) {
         const int step = (seen[i] - seen[i - 1] + 256) % 256;
@@ -279,7 +291,7 @@ TEST_F(DioDacE2E, DacSliderMovedWithTheKeyboard)
         EXPECT_EQ(label, s.label);
     }
     EXPECT_EQ(labelText("DAC 1"), "DAC 1");
-    save(x.grab(window), "dac-keys.png");
+    save(shot(), "dac-keys.png");
 }
 
 } // namespace
