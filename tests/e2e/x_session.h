@@ -99,7 +99,9 @@ struct AccessibleNode {
     bool checked = false;
 };
 
-// Reads a program's accessibility tree over the desktop's accessibility bus.
+// Reads a program's accessibility tree over the desktop's accessibility bus. The library
+// binds to the first desktop's bus for the life of the process, so one desktop per process:
+// CTest runs every end-to-end test in a process of its own.
 class A11yReader {
 public:
     explicit A11yReader(const Desktop &desktop);
