@@ -11,11 +11,20 @@ inline constexpr int kRowHeight = 16;
 inline constexpr int kTextLeft = 10;
 inline constexpr int kFirstTextTop = 10;
 
-constexpr QPoint textOrigin(int line) { return {kTextLeft, kRowHeight * line + kFirstTextTop}; }
+constexpr QPoint textOrigin(int line)
+{
+    return {kTextLeft, kRowHeight * line + kFirstTextTop};
+}
 
-constexpr int bandBottom(int line) { return kRowHeight * line + kFirstTextTop + kRowHeight; }
+constexpr int bandBottom(int line)
+{
+    return kRowHeight * line + kFirstTextTop + kRowHeight;
+}
 
-constexpr int bandTop(int line) { return line == 0 ? 0 : bandBottom(line - 1); }
+constexpr int bandTop(int line)
+{
+    return line == 0 ? 0 : bandBottom(line - 1);
+}
 
 // The band of a line across a panel `width` wide.
 constexpr QRect bandRect(int line, int width)

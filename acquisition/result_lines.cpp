@@ -9,7 +9,10 @@
 
 namespace acquisition {
 
-QString timeoutLine(std::int64_t count) { return u"Timeout: " % text::decimalText(count); }
+QString timeoutLine(std::int64_t count)
+{
+    return u"Timeout: " % text::decimalText(count);
+}
 
 QString scanLabelText(std::uint32_t delivered, std::int32_t asked)
 {
@@ -45,6 +48,9 @@ QString pollsLine(std::int32_t polls, double elapsedMs)
     return text::decimalText(polls) % u" polls @ " % text::fixedText(elapsedMs, 1) % u" ms delay";
 }
 
-bool isCaughtUp(double elapsedMs) { return text::roundHalfEven(elapsedMs * 0.02) == 4; }
+bool isCaughtUp(double elapsedMs)
+{
+    return text::roundHalfEven(elapsedMs * 0.02) == 4;
+}
 
 } // namespace acquisition

@@ -19,7 +19,10 @@ QString scanLabelText(std::uint32_t delivered, std::int32_t asked);
 QString channelLine(int channel, double volts);
 
 // Shown in place of the channel lines when a successful read delivered no scan.
-inline QString noScanLine() { return QStringLiteral("No scans delivered"); }
+inline QString noScanLine()
+{
+    return QStringLiteral("No scans delivered");
+}
 
 // The channel lines of the newest scan a successful read delivered, then an empty line.
 // `samples` holds the scans asked for; a count reported beyond them is clamped, so nothing
@@ -33,6 +36,9 @@ QString pollsLine(std::int32_t polls, double elapsedMs);
 // True when the delay rounds, in steps of 50 ms, to 200 ms: from 175 to 225 ms.
 bool isCaughtUp(double elapsedMs);
 
-inline QString caughtUpLine() { return QStringLiteral("Caught Up"); }
+inline QString caughtUpLine()
+{
+    return QStringLiteral("Caught Up");
+}
 
 } // namespace acquisition

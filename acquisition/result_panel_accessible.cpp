@@ -92,7 +92,10 @@ QString ResultPanelAccessible::text(int startOffset, int endOffset) const
     return content().mid(startOffset, endOffset - startOffset);
 }
 
-int ResultPanelAccessible::characterCount() const { return int(content().size()); }
+int ResultPanelAccessible::characterCount() const
+{
+    return int(content().size());
+}
 
 QRect ResultPanelAccessible::characterRect(int offset) const
 {
@@ -139,7 +142,10 @@ QString ResultPanelAccessible::attributes(int offset, int *startOffset, int *end
     return {};
 }
 
-void installResultPanelAccessibility() { QAccessible::installFactory(resultPanelFactory); }
+void installResultPanelAccessibility()
+{
+    QAccessible::installFactory(resultPanelFactory);
+}
 
 void announceResultLines(PaintBox *panel)
 {

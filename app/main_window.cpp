@@ -4,6 +4,7 @@
 #include "level_images.h"
 #include "paint_box.h"
 #include "result_panel_accessible.h"
+#include "result_panel_painter.h"
 #include "text_format.h"
 
 #include <QListWidget>

@@ -21,6 +21,9 @@ class QTimer;
 class Anchors;
 class ImageBox;
 class PaintBox;
+namespace acquisition {
+class ResultPanelPainter;
+}
 
 // The one window of the program. Controls and state are public and named as in the
 // layout, so handlers in every subsystem folder and the tests reach them by name.
@@ -105,4 +108,5 @@ private:
 
     device::DeviceLibrary &device_;
     const PerfCounter &counter_;
+    std::unique_ptr<acquisition::ResultPanelPainter> resultPainter_; // glyphs kept between polls
 };

@@ -33,8 +33,8 @@ public:
     }
     void drawTextItem(const QPointF &p, const QTextItem &item) override
     {
-        record({Op::Text, QRect(painter()->transform().map(p).toPoint(), QSize(1, 1)),
-                item.text()});
+        record(
+            {Op::Text, QRect(painter()->transform().map(p).toPoint(), QSize(1, 1)), item.text()});
     }
     void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
 
@@ -45,13 +45,14 @@ private:
     PaintRecorder &device_;
 };
 
-PaintRecorder::PaintRecorder(QSize size) : size_(size), engine_(std::make_unique<Engine>(*this))
-{
-}
+PaintRecorder::PaintRecorder(QSize size) : size_(size), engine_(std::make_unique<Engine>(*this)) {}
 
 PaintRecorder::~PaintRecorder() = default;
 
-QPaintEngine *PaintRecorder::paintEngine() const { return engine_.get(); }
+QPaintEngine *PaintRecorder::paintEngine() const
+{
+    return engine_.get();
+}
 
 int PaintRecorder::metric(PaintDeviceMetric metric) const
 {

@@ -112,11 +112,24 @@ TEST_F(PollTest, ShowsTheLastDeliveredScanInMillivolts)
     std::copy(std::begin(last), std::end(last), volts.begin() + 16);
     reads.push_back({0, 2, volts});
     poll(15.96);
-    const QStringList expected{
-        "Ch 0: 62 mV",  "Ch 1: 188 mV", "Ch 2: -62 mV", "Ch 3: 0 mV",       "Ch 4: -10000 mV",
-        "Ch 5: 10000 mV", "Ch 6: 0 mV", "Ch 7: 0 mV",   "Ch 8: 0 mV",       "Ch 9: 0 mV",
-        "Ch 10: 0 mV",  "Ch 11: 0 mV",  "Ch 12: 0 mV",  "Ch 13: 0 mV",      "Ch 14: 0 mV",
-        "Ch 15: 0 mV",  "",             "1 polls @ 16.0 ms delay"};
+    const QStringList expected{"Ch 0: 62 mV",
+                               "Ch 1: 188 mV",
+                               "Ch 2: -62 mV",
+                               "Ch 3: 0 mV",
+                               "Ch 4: -10000 mV",
+                               "Ch 5: 10000 mV",
+                               "Ch 6: 0 mV",
+                               "Ch 7: 0 mV",
+                               "Ch 8: 0 mV",
+                               "Ch 9: 0 mV",
+                               "Ch 10: 0 mV",
+                               "Ch 11: 0 mV",
+                               "Ch 12: 0 mV",
+                               "Ch 13: 0 mV",
+                               "Ch 14: 0 mV",
+                               "Ch 15: 0 mV",
+                               "",
+                               "1 polls @ 16.0 ms delay"};
     EXPECT_EQ(lines(), expected);
     EXPECT_EQ(form.ScanLabel->text(), "2/2 scans");
 }
@@ -128,12 +141,9 @@ TEST_F(PollTest, DelayTextAndCaughtUp)
         const char *polls;
         bool caughtUp;
     } cases[] = {
-        {15.96, "1 polls @ 16.0 ms delay", false},
-        {1234.56, "2 polls @ 1234.6 ms delay", false},
-        {180, "3 polls @ 180.0 ms delay", true},
-        {170, "4 polls @ 170.0 ms delay", false},
-        {230, "5 polls @ 230.0 ms delay", false},
-        {199.68, "6 polls @ 199.7 ms delay", true},
+        {15.96, "1 polls @ 16.0 ms delay", false}, {1234.56, "2 polls @ 1234.6 ms delay", false},
+        {180, "3 polls @ 180.0 ms delay", true},   {170, "4 polls @ 170.0 ms delay", false},
+        {230, "5 polls @ 230.0 ms delay", false},  {199.68, "6 polls @ 199.7 ms delay", true},
     };
     start();
     for (const auto &c : cases) {
@@ -153,8 +163,12 @@ TEST_F(PollTest, TimeOutsCountInARowAcrossFailuresUntilASuccess)
         std::int64_t count;
         const char *first; // the first line after the poll
     } steps[] = {
-        {kTimeout, 1, "Timeout: 1"}, {kTimeout, 2, "Timeout: 2"}, {87, 2, "3 polls @ 16.0 ms delay"},
-        {kTimeout, 3, "Timeout: 3"}, {0, 0, "Ch 0: 0 mV"},        {kTimeout, 1, "Timeout: 1"},
+        {kTimeout, 1, "Timeout: 1"},
+        {kTimeout, 2, "Timeout: 2"},
+        {87, 2, "3 polls @ 16.0 ms delay"},
+        {kTimeout, 3, "Timeout: 3"},
+        {0, 0, "Ch 0: 0 mV"},
+        {kTimeout, 1, "Timeout: 1"},
     };
     start();
     for (const auto &s : steps) {
@@ -174,8 +188,8 @@ TEST_F(PollTest, LineCountsByResult)
         double ms;
         int lines;
     } cases[] = {
-        {0, 16, 18},   {0, 200, 19},  {kTimeout, 16, 2}, {kTimeout, 200, 3},
-        {87, 16, 1},   {87, 200, 2},  {111, 16, 1},      {21, 190, 2},
+        {0, 16, 18}, {0, 200, 19}, {kTimeout, 16, 2}, {kTimeout, 200, 3},
+        {87, 16, 1}, {87, 200, 2}, {111, 16, 1},      {21, 190, 2},
     };
     start();
     for (const auto &c : cases) {
@@ -196,8 +210,8 @@ TEST_F(PollTest, OtherFailuresLeaveTheCountAndTheLabelAndLogNothing)
         // what a failing library may have written must not show
         reads.push_back({code, 2, scansOf(2, 16, 1.0)});
         poll();
-        EXPECT_EQ(lines(), QStringList{QStringLiteral("%1 polls @ 16.0 ms delay")
-                                           .arg(form.S.PollCount)})
+        EXPECT_EQ(lines(),
+                  QStringList{QStringLiteral("%1 polls @ 16.0 ms delay").arg(form.S.PollCount)})
             << code;
         EXPECT_EQ(form.S.TimeoutCount, 1);
         EXPECT_EQ(form.ScanLabel->text(), "2/2 scans");
@@ -237,13 +251,16 @@ TEST_F(PollTest, AFaultyLibraryNeverMakesThePollReadOutsideTheArray)
         const char *label;
         QStringList channelLines; // the first six lines
     } cases[] = {
-        {7, "7/2 scans", // more than asked: the newest scan in the array
+        {7,
+         "7/2 scans", // more than asked: the newest scan in the array
          {"Ch 0: 500 mV", "Ch 1: 500 mV", "Ch 2: 500 mV", "Ch 3: not a number",
           "Ch 4: out of range", "Ch 5: out of range"}},
-        {4294967295u, "4294967295/2 scans",
+        {4294967295u,
+         "4294967295/2 scans",
          {"Ch 0: 500 mV", "Ch 1: 500 mV", "Ch 2: 500 mV", "Ch 3: not a number",
           "Ch 4: out of range", "Ch 5: out of range"}},
-        {1, "1/2 scans",
+        {1,
+         "1/2 scans",
          {"Ch 0: 250 mV", "Ch 1: 250 mV", "Ch 2: 250 mV", "Ch 3: 250 mV", "Ch 4: 250 mV",
           "Ch 5: 250 mV"}},
         {0, "0/2 scans", {"No scans delivered", "", "4 polls @ 16.0 ms delay"}},

@@ -18,16 +18,11 @@ TEST(ChannelLine, MillivoltsWithHalvesToEven)
         double volts;
         const char *line;
     } cases[] = {
-        {0, 0.0625, "Ch 0: 62 mV"},
-        {1, 0.1875, "Ch 1: 188 mV"},
-        {2, -0.0625, "Ch 2: -62 mV"},
-        {3, 0.0, "Ch 3: 0 mV"},
-        {4, -0.0004, "Ch 4: 0 mV"},
-        {5, 0.0005, "Ch 5: 0 mV"},
-        {6, 0.0015, "Ch 6: 2 mV"},
-        {15, 9.999847412109375, "Ch 15: 10000 mV"},
-        {7, -10.0, "Ch 7: -10000 mV"},
-        {8, 9.2e15, "Ch 8: 9200000000000000000 mV"},
+        {0, 0.0625, "Ch 0: 62 mV"},    {1, 0.1875, "Ch 1: 188 mV"},
+        {2, -0.0625, "Ch 2: -62 mV"},  {3, 0.0, "Ch 3: 0 mV"},
+        {4, -0.0004, "Ch 4: 0 mV"},    {5, 0.0005, "Ch 5: 0 mV"},
+        {6, 0.0015, "Ch 6: 2 mV"},     {15, 9.999847412109375, "Ch 15: 10000 mV"},
+        {7, -10.0, "Ch 7: -10000 mV"}, {8, 9.2e15, "Ch 8: 9200000000000000000 mV"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(channelLine(c.channel, c.volts), c.line) << c.volts;
@@ -125,10 +120,9 @@ TEST(CaughtUp, DelaysThatRoundTo200InStepsOf50)
         double ms;
         bool caughtUp;
     } cases[] = {
-        {180, true},   {170, false},   {230, false},        {200, true},
-        {175, true},   {225, true}, // halves go to the even 4
-        {174.99, false}, {225.01, false}, {std::nan(""), false}, {1e300, false},
-        {0, false},
+        {180, true},     {170, false},    {230, false},          {200, true},    {175, true},
+        {225, true}, // halves go to the even 4
+        {174.99, false}, {225.01, false}, {std::nan(""), false}, {1e300, false}, {0, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(isCaughtUp(c.ms), c.caughtUp) << c.ms;

@@ -4,6 +4,7 @@
 #include "paint_box.h"
 #include "qt_printers.h"
 #include "result_geometry.h"
+#include "result_panel_accessible.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,7 @@ TEST_F(ResultPanelAccessibleTest, CharactersSitWhereThePanelDrawsThem)
 
 TEST(ResultPanelAccessible, APanelOutsideTheWindowReadsEmpty)
 {
+    acquisition::installResultPanelAccessibility();
     PaintBox box;
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&box);
     ASSERT_NE(iface, nullptr);

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <random>
+
 namespace {
 
 const QColor kUnpainted(255, 0, 255);
@@ -20,7 +22,9 @@ QStringList fullPoll()
     QStringList lines;
     for (int c = 0; c < 16; ++c)
         lines << QStringLiteral("Ch %1: %2 mV").arg(c).arg(c * 617 - 4321);
-    lines << "" << "123456 polls @ 1234.6 ms delay" << "Caught Up";
+    lines << ""
+          << "123456 polls @ 1234.6 ms delay"
+          << "Caught Up";
     return lines;
 }
 
@@ -51,10 +55,14 @@ protected:
     QImage draw(const QStringList &lines) { return draw(lines, blank(size())); }
 
     // Each line laid out on its own with its text cell's top-left at (10, 16i + 10), as
-    // QPainter aligns text to the top of a rectangle.
-    QImage expected(const QStringList &lines) const
+    // QPainter aligns text to the top of a rectangle, on an image like `like`.
+    QImage expected(const QStringList &lines, const QImage &like = QImage()) const
     {
         QImage image(size(), QImage::Format_RGB32);
+        if (!like.isNull()) {
+            image.setDotsPerMeterX(like.dotsPerMeterX());
+            image.setDotsPerMeterY(like.dotsPerMeterY());
+        }
         image.fill(background());
         QPainter painter(&image);
         painter.setFont(form.font());
@@ -105,8 +113,8 @@ TEST_F(ResultPanelTest, EachLineInksOnlyItsOwnBand)
     const QImage image = draw(lines);
     EXPECT_TRUE(inkedRows(image, 0, 10).empty()) << "band 0 starts at the top, text at 10";
     for (int i = 0; i < lines.size(); ++i) {
-        const std::vector<int> rows = inkedRows(
-            image, acquisition::bandTop(i), acquisition::bandBottom(i));
+        const std::vector<int> rows =
+            inkedRows(image, acquisition::bandTop(i), acquisition::bandBottom(i));
         if (lines[i].isEmpty()) {
             EXPECT_TRUE(rows.empty()) << "an empty line is a blank band, line " << i;
             continue;
@@ -114,8 +122,8 @@ TEST_F(ResultPanelTest, EachLineInksOnlyItsOwnBand)
         ASSERT_FALSE(rows.empty()) << i;
         EXPECT_GE(rows.front(), acquisition::textOrigin(i).y()) << i;
     }
-    EXPECT_TRUE(inkedRows(image, acquisition::bandBottom(int(lines.size()) - 1), size().height())
-                    .empty())
+    EXPECT_TRUE(
+        inkedRows(image, acquisition::bandBottom(int(lines.size()) - 1), size().height()).empty())
         << "below the last line the panel is filled";
 }
 
@@ -205,6 +213,70 @@ TEST_F(ResultPanelTest, TheFontFollowsTheWindow)
     form.setFont(big);
     const QStringList lines{"Ag", "Ag", ""};
     EXPECT_TRUE(draw(lines) == expected(lines));
+}
+
+// Lines of a run whose readings change between polls: digits, signs, lengths, lines that come
+// and go, now and then a character the glyph cache does not handle.
+QStringList nextPoll(std::mt19937 &random, int poll)
+{
+    std::uniform_int_distribution<int> millivolts(-10000, 10000), kind(0, 19);
+    QStringList lines;
+    const int channels = kind(random) == 0 ? 3 : 16;
+    for (int c = 0; c < channels; ++c) {
+        const int k = kind(random);
+        lines << (k == 0   ? QStringLiteral("Ch %1: out of range").arg(c)
+                  : k == 1 ? QStringLiteral("Ch %1: %2 µV").arg(c).arg(millivolts(random))
+                           : QStringLiteral("Ch %1: %2 mV")
+                                 .arg(c)
+                                 .arg(millivolts(random) / (1 + k % 4 * 10)));
+    }
+    lines << ""
+          << QStringLiteral("%1 polls @ %2 ms delay").arg(poll).arg(kind(random) * 11.1, 0, 'f', 1);
+    if (kind(random) < 10)
+        lines << "Caught Up";
+    return lines;
+}
+
+TEST_F(ResultPanelTest, EachDrawOfAChangingPanelEqualsAFreshDrawing)
+{
+    QFont crowded = form.font(); // glyphs whose pixels overlap their neighbours'
+    crowded.setLetterSpacing(QFont::AbsoluteSpacing, -3);
+    QFont slanted = form.font();
+    slanted.setItalic(true);
+    slanted.setPixelSize(17);
+    const struct {
+        QFont font;
+        QImage::Format format;
+    } cases[] = {{form.font(), QImage::Format_RGB32},
+                 {form.font(), QImage::Format_ARGB32_Premultiplied},
+                 {crowded, QImage::Format_RGB32},
+                 {slanted, QImage::Format_RGB32}};
+    for (const auto &c : cases) {
+        form.setFont(c.font);
+        std::mt19937 random(5);
+        QImage image(size(), c.format);
+        image.fill(kUnpainted);
+        for (int poll = 1; poll <= 200; ++poll) {
+            const QStringList lines = nextPoll(random, poll);
+            image = draw(lines, image);
+            ASSERT_TRUE(image.convertToFormat(QImage::Format_RGB32) == expected(lines))
+                << c.font.toString().toStdString() << ", format " << c.format << ", poll " << poll
+                << ": " << lines.join(" / ").toStdString();
+        }
+    }
+}
+
+TEST_F(ResultPanelTest, APointSizedFontIsLaidOutForTheDevice)
+{
+    QFont font = form.font();
+    font.setPointSize(8);
+    form.setFont(font);
+    QImage image = blank(size());
+    image.setDotsPerMeterX(5669); // 144 dots per inch
+    image.setDotsPerMeterY(5669);
+    const QStringList lines{"Ch 3: -1234 mV", "", "7 polls @ 199.7 ms delay"};
+    EXPECT_TRUE(draw(lines, image) == expected(lines, image));
+    EXPECT_FALSE(draw(lines) == expected(lines, image)) << "the resolution matters";
 }
 
 TEST_F(ResultPanelTest, RepaintRequestsRunTheSameDrawing)

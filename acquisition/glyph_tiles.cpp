@@ -1,0 +1,111 @@
+#include "glyph_tiles.h"
+
+#include <QGlyphRun>
+
+#include <algorithm>
+#include <cstring>
+
+namespace acquisition {
+namespace {
+
+// The glyph drawn on a square of 4 em with the pen at (em + phase, 2 em).
+QImage probe(const TileContext &c, quint32 glyph, int phase, int em, const QColor &background,
+             const QColor &text)
+{
+    QImage image(4 * em, 4 * em, c.format);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setRenderHints(c.hints);
+    painter.setPen(text);
+    QGlyphRun run;
+    run.setRawFont(c.font);
+    run.setGlyphIndexes({glyph});
+    run.setPositions({QPointF(phase / 64.0, 0)});
+    painter.drawGlyphRun(QPointF(em, 2 * em), run);
+    return image;
+}
+
+// Pixels that differ from `background`: for white on black, every pixel of nonzero coverage.
+QRect touched(const QImage &image, QRgb background)
+{
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+GlyphTiles::GlyphTiles(TileContext context, int slotCount)
+    : context_(std::move(context)), em_(std::max(16, int(context_.font.pixelSize()) + 4)),
+      index_(std::size_t(slotCount) * kPhases)
+{
+    QImage one(1, 1, context_.format);
+    one.fill(context_.background);
+    backgroundPixel_ = *reinterpret_cast<const QRgb *>(one.constBits());
+}
+
+GlyphTile GlyphTiles::draw(quint32 glyph, int phase) const
+{
+    const QImage coverage = probe(context_, glyph, phase, em_, Qt::black, Qt::white);
+    const QRect box = touched(coverage, *reinterpret_cast<const QRgb *>(coverage.constScanLine(0)));
+    const QRect inner(1, 1, coverage.width() - 2, coverage.height() - 2);
+    GlyphTile tile;
+    if (!box.isNull() && !inner.contains(box))
+        return tile; // reaches the probe's edge
+    tile.measured = true;
+    if (box.isNull())
+        return tile;
+    tile.image = probe(context_, glyph, phase, em_, context_.background, context_.text).copy(box);
+    tile.box = box.translated(-em_, -2 * em_);
+    return tile;
+}
+
+const GlyphTile &GlyphTiles::tile(int slot, quint32 glyph, int phase)
+{
+    std::uint16_t &place = index_[std::size_t(slot) * kPhases + std::size_t(phase)];
+    if (place == 0) {
+        tiles_.push_back(draw(glyph, phase));
+        place = std::uint16_t(tiles_.size());
+    }
+    return tiles_[place - 1u];
+}
+
+void copyTile(const GlyphTile &tile, const PixelTarget &target, QPoint at)
+{
+    const QRect placed = tile.box.translated(at);
+    const QRect cut = placed & target.rect;
+    if (cut.isEmpty())
+        return;
+    const qsizetype fromStride = tile.image.bytesPerLine() / 4;
+    QRgb *to = target.pixels + cut.top() * target.stride + cut.left();
+    const auto *from = reinterpret_cast<const QRgb *>(tile.image.constBits()) +
+                       (cut.top() - placed.top()) * fromStride + (cut.left() - placed.left());
+    const std::size_t bytes = std::size_t(cut.width()) * sizeof(QRgb);
+    for (int y = 0; y < cut.height(); ++y, to += target.stride, from += fromStride)
+        std::memcpy(to, from, bytes);
+}
+
+void fillPixels(const PixelTarget &target, const QRect &area, QRgb pixel)
+{
+    const QRect cut = area & target.rect;
+    if (cut.isEmpty())
+        return;
+    QRgb *first = target.pixels + cut.top() * target.stride + cut.left();
+    std::fill_n(first, cut.width(), pixel);
+    // The other rows copy the first: a block copy beats a pixel loop.
+    const std::size_t bytes = std::size_t(cut.width()) * sizeof(QRgb);
+    QRgb *row = first + target.stride;
+    for (int y = 1; y < cut.height(); ++y, row += target.stride)
+        std::memcpy(row, first, bytes);
+}
+
+} // namespace acquisition

@@ -1,0 +1,261 @@
+#include "result_panel_painter.h"
+
+#include "result_geometry.h"
+
+#include <QFontMetrics>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <cmath>
+
+namespace acquisition {
+namespace {
+
+// Glyph boxes from font metrics may miss a pixel of the rendering.
+constexpr qreal kInkMargin = 2;
+
+const GlyphTile kUnmeasured; // a glyph to draw, its pixels unknown
+
+bool is32Bit(QImage::Format f)
+{
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+           f == QImage::Format_ARGB32_Premultiplied;
+}
+
+bool wholePixels(const QTransform &t)
+{
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+           t.dy() == std::floor(t.dy());
+}
+
+} // namespace
+
+void ResultPanelPainter::update(Row &row, const QString &text)
+{
+    if (row.text == text && row.line.empty() == text.isEmpty())
+        return;
+    row.text = text;
+    glyphs_->layout(text, row.line);
+    row.current = false;
+}
+
+std::optional<TileContext> ResultPanelPainter::tileContext(const QPainter &painter,
+                                                           const QColor &background,
+                                                           const QColor &text) const
+{
+    // Copying pixels is the same as drawing only on a plain 32-bit raster image, at
+    // whole-pixel offsets, over an opaque background.
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return std::nullopt;
+    const auto *image = static_cast<const QImage *>(engine->paintDevice());
+    if (!is32Bit(image->format()) || image->devicePixelRatio() != 1 ||
+        !wholePixels(painter.deviceTransform()) || painter.opacity() != 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.hasClipping() || background.alpha() != 255 || !glyphs_->rawFont().isValid())
+        return std::nullopt;
+    return TileContext{image->format(), background, text, glyphs_->rawFont(),
+                       painter.renderHints()};
+}
+
+void ResultPanelPainter::drawGlyphs(QImage &band, QPoint pen, const QList<QGlyphRun> &runs) const
+{
+    QPainter painter(&band);
+    painter.setRenderHints(tiles_->context().hints);
+    painter.setPen(tiles_->context().text);
+    for (const QGlyphRun &run : runs)
+        painter.drawGlyphRun(pen, run);
+}
+
+// Finds the tiles of glyphs [from, to) and the pixels they touch in the band; an unmeasured
+// glyph may touch all of it.
+void ResultPanelPainter::measureGlyphs(const LaidOutLine &line, QPoint pen, const QRect &band,
+                                       std::size_t from, std::size_t to)
+{
+    const std::size_t count = line.glyphs.size();
+    glyphTiles_.resize(count);
+    at_.resize(count);
+    boxes_.resize(count);
+    for (std::size_t i = from; i < to; ++i) {
+        const double x = pen.x() + line.x[i];
+        const double whole = std::floor(x);
+        const double phase = (x - whole) * GlyphTiles::kPhases;
+        // Qt places glyphs in 64ths of a pixel; anything finer has no tile.
+        const GlyphTile &tile =
+            phase == std::floor(phase)
+                ? tiles_->tile(line.characters[i] - LineGlyphs::kFirst, line.glyphs[i], int(phase))
+                : kUnmeasured;
+        at_[i] = QPoint(int(whole), pen.y());
+        glyphTiles_[i] = &tile;
+        boxes_[i] = !tile.measured ? band : tile.box.translated(at_[i]) & band;
+    }
+}
+
+// How many leading glyphs of the band's picture stay as they are, and the column `from` which
+// its pixels change: the glyphs before the first changed character, less any whose pixels
+// reach into what changes. Measures the glyphs from there on.
+std::size_t ResultPanelPainter::keptGlyphs(const Row &row, QPoint pen, int &from)
+{
+    const std::vector<char16_t> &now = row.line.characters;
+    std::size_t same = 0;
+    if (!row.placed.empty())
+        while (same < row.placed.size() && same < now.size() && row.placed[same] == now[same])
+            ++same;
+    measureGlyphs(row.line, pen, row.band.rect(), same, now.size());
+    from = 0;
+    if (row.placed.empty())
+        return 0; // nothing known of the picture's pixels glyph by glyph
+    from = std::numeric_limits<int>::max();
+    for (std::size_t i = same; i < row.boxes.size(); ++i)
+        if (!row.boxes[i].isEmpty())
+            from = std::min(from, row.boxes[i].left());
+    for (std::size_t i = same; i < now.size(); ++i)
+        if (!boxes_[i].isEmpty())
+            from = std::min(from, boxes_[i].left());
+    std::size_t kept = same;
+    for (std::size_t i = same; i-- > 0;)
+        if (!row.boxes[i].isEmpty() && row.boxes[i].right() >= from) {
+            kept = i;
+            from = std::min(from, row.boxes[i].left());
+        }
+    // The same characters at the same places: their tiles and pixels are the old ones.
+    measureGlyphs(row.line, pen, row.band.rect(), kept, same);
+    return kept;
+}
+
+// Places glyphs `first` on, over a background that no earlier glyph reaches into. A glyph
+// whose pixels no earlier glyph touched is copied from its tile: that is what drawing it over
+// the bare background gives. The others are drawn afterwards, in order, over what is there;
+// a copied glyph is never over an earlier one, so the order is the drawing's. Returns the
+// bounds of the placed glyphs' pixels.
+QRect ResultPanelPainter::placeGlyphs(const LaidOutLine &line, QImage &band, QPoint pen,
+                                      std::size_t first)
+{
+    const PixelTarget target{reinterpret_cast<QRgb *>(band.bits()), band.bytesPerLine() / 4,
+                             band.rect()};
+    drawn_.clear();
+    QRect inked;
+    int reach = std::numeric_limits<int>::min(); // right edge of the earlier glyphs' pixels
+    for (std::size_t i = first; i < line.glyphs.size(); ++i) {
+        const QRect &box = boxes_[i];
+        if (box.isEmpty())
+            continue; // no ink
+        const bool alone =
+            glyphTiles_[i]->measured &&
+            (box.left() > reach || std::none_of(boxes_.begin() + std::ptrdiff_t(first),
+                                                boxes_.begin() + std::ptrdiff_t(i),
+                                                [&](const QRect &r) { return r.intersects(box); }));
+        if (alone)
+            copyTile(*glyphTiles_[i], target, at_[i]);
+        else
+            drawn_.push_back(i);
+        reach = std::max(reach, box.right());
+        inked |= box;
+    }
+    if (!drawn_.empty())
+        drawGlyphs(band, pen, {glyphs_->run(line, &drawn_)});
+    return inked;
+}
+
+void ResultPanelPainter::drawBand(Row &row, QSize size, QPoint pen)
+{
+    if (row.band.size() != size || row.band.format() != tiles_->context().format) {
+        row.band = QImage(size, tiles_->context().format);
+        row.inked = row.band.rect();
+        row.placed.clear();
+        row.boxes.clear();
+    }
+    const PixelTarget target{reinterpret_cast<QRgb *>(row.band.bits()), row.band.bytesPerLine() / 4,
+                             row.band.rect()};
+    if (!row.line.simple) {
+        fillPixels(target, row.inked, tiles_->backgroundPixel());
+        drawGlyphs(row.band, pen, row.line.shaped);
+        row.inked = row.band.rect();
+        row.placed.clear();
+        row.boxes.clear();
+        return;
+    }
+    int from = 0;
+    const std::size_t kept = keptGlyphs(row, pen, from);
+    // Only what the replaced glyphs inked needs clearing.
+    const QRect changed =
+        row.inked & QRect(QPoint(from, 0), QPoint(size.width() - 1, size.height() - 1));
+    fillPixels(target, changed, tiles_->backgroundPixel());
+    const QRect stays = row.inked & QRect(0, 0, from, size.height());
+    row.inked = stays | placeGlyphs(row.line, row.band, pen, kept);
+    row.placed = row.line.characters;
+    row.boxes.resize(boxes_.size());
+    std::copy(boxes_.begin() + std::ptrdiff_t(kept), boxes_.end(),
+              row.boxes.begin() + std::ptrdiff_t(kept));
+}
+
+void ResultPanelPainter::paintDirect(QPainter &painter, const LaidOutLine &line, const QRect &band,
+                                     QPoint pen, const QColor &background, QSize panel) const
+{
+    // Ink below the band is covered by the bands and the fill that follow, so the clip only
+    // matters for ink above the band or beside the panel.
+    const QRectF ink = line.ink.translated(pen);
+    const bool clip =
+        !line.empty() && (ink.top() < band.top() + kInkMargin || ink.left() < kInkMargin ||
+                          ink.right() > panel.width() - kInkMargin);
+    if (clip)
+        painter.setClipRect(band);
+    painter.fillRect(band, background);
+    if (!line.simple) {
+        for (const QGlyphRun &run : line.shaped)
+            painter.drawGlyphRun(pen, run);
+    } else if (!line.glyphs.empty()) {
+        painter.drawGlyphRun(pen, glyphs_->run(line));
+    }
+    if (clip)
+        painter.setClipping(false);
+}
+
+void ResultPanelPainter::paint(QPainter &painter, const QStringList &lines, QSize size,
+                               const QFont &font, const QColor &background, const QColor &text)
+{
+    // Laid out as the painter would lay it out on this device: a point size depends on its
+    // resolution.
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+    if (!glyphs_ || font != font_ || dpi != dpi_) {
+        const QFont deviceFont = painter.device() ? QFont(font, painter.device()) : font;
+        glyphs_.emplace(deviceFont);
+        rows_.clear();
+        ascent_ = QFontMetrics(deviceFont).ascent();
+        font_ = font;
+        dpi_ = dpi;
+    }
+    const std::optional<TileContext> context = tileContext(painter, background, text);
+    if (context && (!tiles_ || tiles_->context() != *context)) {
+        tiles_.emplace(*context, LineGlyphs::kCount);
+        for (Row &row : rows_) {
+            row.current = false;
+            row.inked = row.band.rect();
+            row.placed.clear();
+            row.boxes.clear();
+        }
+    }
+    painter.setPen(text);
+    if (rows_.size() < std::size_t(lines.size()))
+        rows_.resize(std::size_t(lines.size()));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRect band = bandRect(i, size.width()) & QRect(QPoint(0, 0), size);
+        if (band.isEmpty())
+            break; // below the panel: nothing of it could show
+        Row &row = rows_[std::size_t(i)];
+        update(row, lines[i]);
+        const QPoint pen = textOrigin(i) + QPoint(0, ascent_);
+        if (!context) {
+            paintDirect(painter, row.line, band, pen, background, size);
+            continue;
+        }
+        if (!row.current || row.band.size() != band.size())
+            drawBand(row, band.size(), pen - band.topLeft());
+        row.current = true;
+        painter.drawImage(band.topLeft(), row.band);
+    }
+    painter.fillRect(fillBelow(int(lines.size()), size), background);
+}
+
+} // namespace acquisition

@@ -1,0 +1,242 @@
+// Whole-program benchmark of live readings: the real main window with the real stand-in
+// library. For each preset it presses the preset (or none) and start, lets the run go for a
+// while, presses end and prints one line. An empty 1 ms timer is measured first in the same
+// process for comparison.
+//
+//   readings_bench [--seconds N] [--timer-seconds N] [--bare|--bare-timer] [startup|31k|25k|test
+//   ...]
+//
+// --bare runs the same reads in a plain loop without the window, --bare-timer from a 1 ms
+// timer without the window: what the library, the machine and the timer give without the
+// rest of the poll.
+#include "config_block.h"
+#include "main_window.h"
+#include "measuring_library.h"
+#include "process_stats.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct PresetRun {
+    const char *name;
+    QPushButton *TForm1::*button; // none for the start-up values
+    acquisition::Preset settings;
+};
+
+constexpr PresetRun kPresets[] = {{"startup", nullptr, {30722, 2, 16, 0, 0}},
+                                  {"31k", &TForm1::Setup31kButton, acquisition::kPreset31k},
+                                  {"25k", &TForm1::Setup25kButton, acquisition::kPreset25k},
+                                  {"test", &TForm1::SetupTestButton, acquisition::kPresetTest}};
+
+// Mean, standard deviation and maximum of a stream of values.
+class Stats {
+public:
+    void add(double x)
+    {
+        ++n_;
+        const double d = x - mean_;
+        mean_ += d / double(n_);
+        m2_ += d * (x - mean_);
+        max_ = std::max(max_, x);
+    }
+    long count() const { return n_; }
+    double mean() const { return mean_; }
+    double sd() const { return n_ > 1 ? std::sqrt(m2_ / double(n_ - 1)) : 0.0; }
+    double max() const { return max_; }
+
+private:
+    long n_ = 0;
+    double mean_ = 0, m2_ = 0, max_ = 0;
+};
+
+void runEventLoopFor(double seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct TimerRate {
+    double ticksPerSecond = 0;
+    double cpuPerTick = 0; // seconds of process CPU per tick
+};
+
+// Ticks a second of a 1 ms precise timer with an empty handler, and the CPU they cost.
+TimerRate emptyTimerRate(double seconds)
+{
+    QTimer timer;
+    timer.setInterval(1);
+    timer.setTimerType(Qt::PreciseTimer);
+    long ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    QElapsedTimer clock;
+    const double cpuAtStart = processCpuSeconds();
+    timer.start();
+    clock.start();
+    runEventLoopFor(seconds);
+    const double elapsed = double(clock.nsecsElapsed()) * 1e-9;
+    const double cpu = processCpuSeconds() - cpuAtStart;
+    timer.stop();
+    return {double(ticks) / elapsed, ticks ? cpu / double(ticks) : 0.0};
+}
+
+void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer)
+{
+    MeasuringLibrary library;
+    TForm1 form(library);
+    form.show();
+    runEventLoopFor(0.3); // shown and painted before anything is measured
+    if (preset.button)
+        (form.*preset.button)->click();
+
+    Stats delays;
+    long caughtUp = 0;
+    std::int32_t seen = 0;
+    // Connected after the window's own handler, so it sees each poll's outcome.
+    QObject::connect(form.ADCTime, &QTimer::timeout, &form, [&] {
+        if (form.S.PollCount == seen)
+            return;
+        seen = form.S.PollCount;
+        if (seen <= 2)
+            return; // the first two polls include the start
+        delays.add(double(form.S.LastStamp - form.S.PrevStamp) * form.S.MsPerTick);
+        caughtUp += form.S.ResultLines.value(form.S.ResultLines.size() - 1) == "Caught Up";
+    });
+    std::optional<std::int64_t> peakAt10s;
+    QTimer tenSeconds;
+    tenSeconds.setSingleShot(true);
+    QObject::connect(&tenSeconds, &QTimer::timeout, [&] { peakAt10s = peakResidentKiB(); });
+
+    const std::int64_t peakAtStart = peakResidentKiB();
+    const double cpuAtStart = processCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    form.butStart->click();
+    tenSeconds.start(10'000);
+    runEventLoopFor(seconds);
+    form.butEnd->click();
+    const double elapsed = double(wall.nsecsElapsed()) * 1e-9;
+    const double cpu = processCpuSeconds() - cpuAtStart;
+    const std::int64_t peakAtEnd = peakResidentKiB();
+
+    const double pollsPerSecond = double(form.S.PollCount) / elapsed;
+    const double idealMs = library.realHz > 0 ? form.S.ScansPerRead / library.realHz * 1000 : 0;
+    std::printf(
+        "readings %s preset=%s seconds=%.0f polls/s=%.1f (%.1f%% of empty 1 ms timer "
+        "%.1f/s at %.1f us/tick) delay mean=%.4f sd=%.4f max=%.3f ms ideal=%.4f ms (%d scans at "
+        "%.3f Hz) caught-up=%ld/%ld cpu=%.2f%% of a core (%.1f us/poll) overruns=%llu "
+        "timeouts=%llu errors=%llu vmhwm start=%lld 10s=%s end=%lld KiB\n",
+        qPrintable(QGuiApplication::platformName()), preset.name, seconds, pollsPerSecond,
+        100.0 * pollsPerSecond / timer.ticksPerSecond, timer.ticksPerSecond, timer.cpuPerTick * 1e6,
+        delays.mean(), delays.sd(), delays.max(), idealMs, form.S.ScansPerRead, library.realHz,
+        caughtUp, delays.count(), 100.0 * cpu / elapsed,
+        form.S.PollCount ? cpu / form.S.PollCount * 1e6 : 0.0,
+        static_cast<unsigned long long>(library.overruns),
+        static_cast<unsigned long long>(library.timeouts),
+        static_cast<unsigned long long>(library.otherErrors), static_cast<long long>(peakAtStart),
+        peakAt10s ? QByteArray::number(qlonglong(*peakAt10s)).constData() : "-",
+        static_cast<long long>(peakAtEnd));
+    std::fflush(stdout);
+}
+
+// The preset's reads without the window, each stamped just before it as the poll does: in a
+// plain loop, or from a 1 ms precise timer as the window's poll is.
+void runBare(const PresetRun &preset, double seconds, bool timed)
+{
+    MeasuringLibrary library;
+    const acquisition::Preset &p = preset.settings;
+    acquisition::ConfigBlock block = acquisition::buildConfigBlock(p.channelCount, p.configByte19);
+    std::uint32_t size = std::uint32_t(block.size());
+    double rate = p.rate;
+    if (library.ADC_FullStartRing(device::TargetDevice, block.data(), &size, ":NONE:", &rate,
+                                  0x4000000, std::uint32_t(p.ringOption)) != device::kSuccess)
+        return;
+    std::vector<double> samples(std::size_t(p.scansPerRead) * std::size_t(p.channelCount));
+    Stats delays;
+    long reads = 0;
+    QElapsedTimer wall, stamp;
+    auto read = [&] {
+        const double ms = double(stamp.nsecsElapsed()) * 1e-6;
+        stamp.restart();
+        if (++reads > 2)
+            delays.add(ms);
+        std::uint32_t scans = std::uint32_t(p.scansPerRead);
+        library.ADC_ReadData(device::TargetDevice, block.data(), &scans, samples.data(), 0.4);
+    };
+    const double cpuAtStart = processCpuSeconds();
+    wall.start();
+    stamp.start();
+    if (timed) {
+        QTimer timer;
+        timer.setInterval(1);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, read);
+        timer.start();
+        runEventLoopFor(seconds);
+    } else {
+        while (double(wall.nsecsElapsed()) * 1e-9 < seconds)
+            read();
+    }
+    library.ADC_BulkContinuousEnd(device::TargetDevice, nullptr);
+    const double elapsed = double(wall.nsecsElapsed()) * 1e-9;
+    std::printf("readings %s preset=%s seconds=%.0f reads/s=%.1f delay mean=%.4f sd=%.4f "
+                "max=%.3f ms ideal=%.4f ms cpu=%.2f%% of a core overruns=%llu timeouts=%llu\n",
+                timed ? "bare-timer" : "bare", preset.name, seconds, double(reads) / elapsed,
+                delays.mean(), delays.sd(), delays.max(), p.scansPerRead / library.realHz * 1000,
+                100.0 * (processCpuSeconds() - cpuAtStart) / elapsed,
+                static_cast<unsigned long long>(library.overruns),
+                static_cast<unsigned long long>(library.timeouts));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0"); // as the program runs
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"seconds", "Seconds each preset runs.", "n", "10"});
+    parser.addOption({"timer-seconds", "Seconds the empty timer runs.", "n", "5"});
+    parser.addOption({"bare", "Read in a plain loop without the window."});
+    parser.addOption({"bare-timer", "Read from a 1 ms timer without the window."});
+    parser.addPositionalArgument("presets", "startup, 31k, 25k, test; all when none given.");
+    parser.process(app);
+    const double seconds = parser.value("seconds").toDouble();
+    QStringList names = parser.positionalArguments();
+    if (names.isEmpty())
+        for (const PresetRun &p : kPresets)
+            names << p.name;
+
+    const bool bare = parser.isSet("bare") || parser.isSet("bare-timer");
+    const TimerRate timer =
+        bare ? TimerRate{} : emptyTimerRate(parser.value("timer-seconds").toDouble());
+    for (const QString &name : names) {
+        const auto *preset = std::find_if(std::begin(kPresets), std::end(kPresets),
+                                          [&](const PresetRun &p) { return name == p.name; });
+        if (preset == std::end(kPresets)) {
+            std::fprintf(stderr, "unknown preset %s\n", qPrintable(name));
+            return 2;
+        }
+        if (bare)
+            runBare(*preset, seconds, parser.isSet("bare-timer"));
+        else
+            runPreset(*preset, seconds, timer);
+    }
+    return 0;
+}
