@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev
-  xvfb libx11-dev libxtst-dev x11-utils
+  xvfb xauth libx11-dev libxtst-dev x11-utils
   dbus dbus-x11 at-spi2-core libatspi2.0-dev
 )
 
