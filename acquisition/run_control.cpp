@@ -25,9 +25,18 @@ void TForm1::applyPreset(const acquisition::Preset &preset)
     S.RingOption = preset.ringOption;
 }
 
-void TForm1::Setup31kButtonClick() { applyPreset(acquisition::kPreset31k); }
-void TForm1::Setup25kButtonClick() { applyPreset(acquisition::kPreset25k); }
-void TForm1::SetupTestButtonClick() { applyPreset(acquisition::kPresetTest); }
+void TForm1::Setup31kButtonClick()
+{
+    applyPreset(acquisition::kPreset31k);
+}
+void TForm1::Setup25kButtonClick()
+{
+    applyPreset(acquisition::kPreset25k);
+}
+void TForm1::SetupTestButtonClick()
+{
+    applyPreset(acquisition::kPresetTest);
+}
 
 void TForm1::butStartClick()
 {
@@ -39,9 +48,8 @@ void TForm1::butStartClick()
     std::uint32_t size = static_cast<std::uint32_t>(S.ConfigBlock.size());
     double rate = tbRate->value();
     const device::Result code =
-        device_.ADC_FullStartRing(device::TargetDevice, S.ConfigBlock.data(), &size,
-                                  kNoStreamFile, &rate, kRingBytes,
-                                  static_cast<std::uint32_t>(S.RingOption));
+        device_.ADC_FullStartRing(device::TargetDevice, S.ConfigBlock.data(), &size, kNoStreamFile,
+                                  &rate, kRingBytes, static_cast<std::uint32_t>(S.RingOption));
     if (!CheckResult(code))
         return;
     LogLine(QStringLiteral("Operation Started @ ") + text::nowText() + QStringLiteral(" after ") +
@@ -63,10 +71,10 @@ void TForm1::butEndClick()
     LogLine(QStringLiteral("  -- after ") + text::decimalText(S.PollCount) +
             QStringLiteral(" calls to ADC_ReadData()."));
     butEnd->setEnabled(false);
-    for (QWidget *w : {static_cast<QWidget *>(butStart), static_cast<QWidget *>(tbRate),
-                       static_cast<QWidget *>(Setup31kButton),
-                       static_cast<QWidget *>(Setup25kButton),
-                       static_cast<QWidget *>(SetupTestButton)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(butStart), static_cast<QWidget *>(tbRate),
+          static_cast<QWidget *>(Setup31kButton), static_cast<QWidget *>(Setup25kButton),
+          static_cast<QWidget *>(SetupTestButton)})
         w->setEnabled(true);
     CheckResult(device_.ADC_BulkContinuousEnd(device::TargetDevice, nullptr));
 }

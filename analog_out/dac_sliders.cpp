@@ -27,5 +27,11 @@ void TForm1::connectDacSliders()
             &TForm1::DACTrack1Change);
 }
 
-void TForm1::DACTrack0Change() { writeDac(device_, 0, DACTrack0, DACLabel0); }
-void TForm1::DACTrack1Change() { writeDac(device_, 1, DACTrack1, DACLabel1); }
+void TForm1::DACTrack0Change()
+{
+    writeDac(device_, 0, DACTrack0, DACLabel0);
+}
+void TForm1::DACTrack1Change()
+{
+    writeDac(device_, 1, DACTrack1, DACLabel1);
+}

@@ -26,8 +26,7 @@ template <typename W> W *place(QWidget *parent, const char *name, QRect geometry
     return w;
 }
 
-QLabel *label(QWidget *parent, const char *name, QRect geometry, const QString &text,
-              bool wrap)
+QLabel *label(QWidget *parent, const char *name, QRect geometry, const QString &text, bool wrap)
 {
     auto *l = place<QLabel>(parent, name, geometry);
     l->setText(text);
@@ -75,12 +74,13 @@ void TForm1::createControls()
                    QStringLiteral("Use slider to set rate of ADC Clock (this program uses "
                                   "timer-scan-start)."),
                    true);
-    tbRate = slider(this, "tbRate", {8, 43, 217, 41}, 1, 30722, 30722, 50, 1000,
-                    QSlider::TicksBelow);
+    tbRate =
+        slider(this, "tbRate", {8, 43, 217, 41}, 1, 30722, 30722, 50, 1000, QSlider::TicksBelow);
     labRate = label(this, "labRate", {224, 51, 295, 16}, QStringLiteral("labRate"), false);
     butStart = button(this, "butStart", {8, 86, 217, 25},
                       QStringLiteral("Start Continuous Process Timed"));
-    butEnd = button(this, "butEnd", {8, 111, 217, 25}, QStringLiteral("End Continuous Acquisition"));
+    butEnd =
+        button(this, "butEnd", {8, 111, 217, 25}, QStringLiteral("End Continuous Acquisition"));
     butEnd->setEnabled(false);
     ScanLabel = label(this, "ScanLabel", {8, 168, 217, 17}, QString(), false);
     ResultPaint = place<PaintBox>(this, "ResultPaint", {8, 192, 217, 513});
@@ -97,12 +97,12 @@ void TForm1::createControls()
     lbStatus = place<QListWidget>(this, "lbStatus", {240, 432, 447, 273});
     lbStatus->setUniformItemSizes(true);
     lbStatus->setItemDelegate(new FixedHeightDelegate(13, lbStatus));
-    Setup31kButton = button(this, "Setup31kButton", {536, 48, 145, 25},
-                            QStringLiteral("Do 30722 Hz Setup"));
-    Setup25kButton = button(this, "Setup25kButton", {536, 80, 145, 25},
-                            QStringLiteral("Do 25k Hz Setup"));
-    SetupTestButton = button(this, "SetupTestButton", {536, 112, 145, 25},
-                             QStringLiteral("Do Test Setup"));
+    Setup31kButton =
+        button(this, "Setup31kButton", {536, 48, 145, 25}, QStringLiteral("Do 30722 Hz Setup"));
+    Setup25kButton =
+        button(this, "Setup25kButton", {536, 80, 145, 25}, QStringLiteral("Do 25k Hz Setup"));
+    SetupTestButton =
+        button(this, "SetupTestButton", {536, 112, 145, 25}, QStringLiteral("Do Test Setup"));
     createGroupBox1();
     createGroupBox2();
     createTimers();
@@ -132,8 +132,8 @@ void TForm1::createGroupBox1()
         BitLabels[bit] = label(GroupBox1, labelName.constData(), {kBitLeft[bit], 16, 25, 16},
                                QString::number(bit), false);
         BitLabels[bit]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        LevelImage[bit] = place<ImageBox>(GroupBox1, imageName.constData(),
-                                          {kBitLeft[bit], 32, 24, 24});
+        LevelImage[bit] =
+            place<ImageBox>(GroupBox1, imageName.constData(), {kBitLeft[bit], 32, 24, 24});
         LevelImage[bit]->Tag = bit;
     }
 }
@@ -167,9 +167,9 @@ void TForm1::createTimers()
 void TForm1::setTabOrder()
 {
     // Focus order of the form: start, end, status log, rate, port A, DACs, presets.
-    QWidget *const order[] = {butStart,      butEnd,       lbStatus,       tbRate,
-                              DIORadioIgnore, DIORadioInput, DIORadioOutput, DACTrack0,
-                              DACTrack1,     Setup31kButton, Setup25kButton, SetupTestButton};
+    QWidget *const order[] = {butStart,       butEnd,         lbStatus,       tbRate,
+                              DIORadioIgnore, DIORadioInput,  DIORadioOutput, DACTrack0,
+                              DACTrack1,      Setup31kButton, Setup25kButton, SetupTestButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
     for (QWidget *w : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(labRate),

@@ -24,7 +24,10 @@ TForm1::TForm1(device::DeviceLibrary &device, const PerfCounter &counter, QWidge
     FormCreate();
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+TForm1::~TForm1()
+{
+    FormDestroy();
+}
 
 const PerfCounter &TForm1::steadyCounter()
 {
@@ -81,7 +84,10 @@ void TForm1::tbRateChange()
     labRate->setText(text::decimalText(tbRate->value()) + QStringLiteral(".0 Hz ADC Starts"));
 }
 
-void TForm1::LogLine(const QString &line) { lbStatus->addItem(line); }
+void TForm1::LogLine(const QString &line)
+{
+    lbStatus->addItem(line);
+}
 
 bool TForm1::CheckResult(device::Result code)
 {

@@ -57,8 +57,8 @@ public:
     QRadioButton *DIORadioIgnore = nullptr;
     QRadioButton *DIORadioInput = nullptr;
     QRadioButton *DIORadioOutput = nullptr;
-    std::array<QLabel *, 8> BitLabels{};     // Label3 to Label10, bit 0 first
-    std::array<ImageBox *, 8> LevelImage{};  // LevelImage0 to LevelImage7
+    std::array<QLabel *, 8> BitLabels{};    // Label3 to Label10, bit 0 first
+    std::array<ImageBox *, 8> LevelImage{}; // LevelImage0 to LevelImage7
 
     QLabel *DACLabel0 = nullptr;
     QLabel *DACLabel1 = nullptr;

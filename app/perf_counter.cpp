@@ -9,4 +9,7 @@ std::int64_t SteadyCounter::frequency() const
     return Clock::period::den / Clock::period::num;
 }
 
-std::int64_t SteadyCounter::now() const { return Clock::now().time_since_epoch().count(); }
+std::int64_t SteadyCounter::now() const
+{
+    return Clock::now().time_since_epoch().count();
+}

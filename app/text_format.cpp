@@ -79,9 +79,15 @@ QString fixed(const Decimal &d, int decimals, QChar separator)
 
 } // namespace
 
-QString decimalText(std::int64_t value) { return QString::number(value); }
+QString decimalText(std::int64_t value)
+{
+    return QString::number(value);
+}
 
-QString unsignedText(std::uint64_t value) { return QString::number(value); }
+QString unsignedText(std::uint64_t value)
+{
+    return QString::number(value);
+}
 
 QString fixedText(double value, int decimals, QChar separator)
 {
@@ -118,6 +124,9 @@ QString nowText(const QDateTime &when, const QLocale &locale)
     return out;
 }
 
-QString nowText() { return nowText(QDateTime::currentDateTime(), QLocale::system()); }
+QString nowText()
+{
+    return nowText(QDateTime::currentDateTime(), QLocale::system());
+}
 
 } // namespace text

@@ -33,8 +33,7 @@ public:
                                        std::uint32_t reserved3) = 0;
     virtual Result DIO_WriteAll(std::uint32_t device, const std::uint32_t *data) = 0;
     virtual Result DIO_ReadAll(std::uint32_t device, std::uint32_t *data) = 0;
-    virtual Result DACDirect(std::uint32_t device, std::uint32_t channel,
-                             std::uint16_t counts) = 0;
+    virtual Result DACDirect(std::uint32_t device, std::uint32_t channel, std::uint16_t counts) = 0;
 };
 
 } // namespace device

@@ -9,7 +9,10 @@ Result VortaqLibrary::CloseDevice(std::uint32_t deviceIndex)
     return ::VORTAQ_CloseDevice(deviceIndex);
 }
 
-Result VortaqLibrary::GetDevices() { return ::GetDevices(); }
+Result VortaqLibrary::GetDevices()
+{
+    return ::GetDevices();
+}
 
 Result VortaqLibrary::ADC_FullStartRing(std::uint32_t device, std::uint8_t *config,
                                         std::uint32_t *configSize, const char *streamFile,
@@ -20,8 +23,8 @@ Result VortaqLibrary::ADC_FullStartRing(std::uint32_t device, std::uint8_t *conf
                                ringOption);
 }
 
-Result VortaqLibrary::ADC_ReadData(std::uint32_t device, std::uint8_t *config,
-                                   std::uint32_t *scans, double *volts, double timeoutSeconds)
+Result VortaqLibrary::ADC_ReadData(std::uint32_t device, std::uint8_t *config, std::uint32_t *scans,
+                                   double *volts, double timeoutSeconds)
 {
     return ::ADC_ReadData(device, config, scans, volts, timeoutSeconds);
 }

@@ -2,7 +2,10 @@
 
 #include <QString>
 
-static void initResources() { Q_INIT_RESOURCE(level_images); }
+static void initResources()
+{
+    Q_INIT_RESOURCE(level_images);
+}
 
 QImage levelImage(int index)
 {

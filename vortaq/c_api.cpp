@@ -14,17 +14,20 @@ using namespace vortaq;
 
 namespace {
 
-template <class T> std::optional<T> valueAt(const T *pointer) {
+template <class T> std::optional<T> valueAt(const T *pointer)
+{
     return pointer ? std::optional<T>(*pointer) : std::nullopt;
 }
 
-template <class T> const T *pointerTo(const std::optional<T> &value) {
+template <class T> const T *pointerTo(const std::optional<T> &value)
+{
     return value ? &*value : nullptr;
 }
 
 // Runs `body` on the model unless a failure is armed; `describe` adds arguments, result and
 // state to the trace line.
-template <class Body, class Describe> uint32_t perform(Call call, Body body, Describe describe) {
+template <class Body, class Describe> uint32_t perform(Call call, Body body, Describe describe)
+{
     StandIn &device = standIn();
     const auto injected = device.faults.take(call);
     const uint32_t code = injected ? *injected : body(device.model);
@@ -37,7 +40,8 @@ template <class Body, class Describe> uint32_t perform(Call call, Body body, Des
 }
 
 // Ends the arguments with the result; true when the state after the call belongs on the line.
-bool addResult(TraceLine &line, uint32_t code, bool injected) {
+bool addResult(TraceLine &line, uint32_t code, bool injected)
+{
     if (injected) {
         line.injected(code);
         return false;
@@ -46,7 +50,8 @@ bool addResult(TraceLine &line, uint32_t code, bool injected) {
     return code == kOk;
 }
 
-void addBlock(TraceLine &line, const uint8_t *config, const uint32_t *configSize) {
+void addBlock(TraceLine &line, const uint8_t *config, const uint32_t *configSize)
+{
     if (!config)
         line.null("block");
     else if (configSize && *configSize == kBlockSize)
@@ -55,13 +60,15 @@ void addBlock(TraceLine &line, const uint8_t *config, const uint32_t *configSize
         line.text("block", "?");
 }
 
-void addDigitalState(TraceLine &line, const ModelState &state) {
+void addDigitalState(TraceLine &line, const ModelState &state)
+{
     line.hex("mask", state.outputMask, 2).hex("latches", state.latches);
 }
 
 } // namespace
 
-uint32_t VORTAQ_CloseDevice(uint32_t deviceIndex) {
+uint32_t VORTAQ_CloseDevice(uint32_t deviceIndex)
+{
     return perform(
         Call::CloseDevice, [&](DeviceModel &model) { return model.closeDevice(deviceIndex); },
         [&](TraceLine &line, uint32_t code, bool injected, const DeviceModel &model) {
@@ -71,7 +78,8 @@ uint32_t VORTAQ_CloseDevice(uint32_t deviceIndex) {
         });
 }
 
-uint32_t GetDevices(void) {
+uint32_t GetDevices(void)
+{
     return perform(
         Call::GetDevices, [](DeviceModel &model) { return model.devices(); },
         [](TraceLine &line, uint32_t code, bool injected, const DeviceModel &) {
@@ -81,7 +89,8 @@ uint32_t GetDevices(void) {
 
 uint32_t ADC_FullStartRing(uint32_t device, uint8_t *config, uint32_t *configSize,
                            const char *streamFile, double *clockHz, uint32_t ringBytes,
-                           uint32_t ringOption) {
+                           uint32_t ringOption)
+{
     const auto requestedHz = valueAt(clockHz);
     return perform(
         Call::StartRing,
@@ -103,7 +112,8 @@ uint32_t ADC_FullStartRing(uint32_t device, uint8_t *config, uint32_t *configSiz
 }
 
 uint32_t ADC_ReadData(uint32_t device, uint8_t *config, uint32_t *scans, double *volts,
-                      double timeoutSeconds) {
+                      double timeoutSeconds)
+{
     const auto scansIn = valueAt(scans);
     return perform(
         Call::ReadData,
@@ -116,7 +126,8 @@ uint32_t ADC_ReadData(uint32_t device, uint8_t *config, uint32_t *scans, double 
         });
 }
 
-uint32_t ADC_BulkContinuousEnd(uint32_t device, uint32_t *ioStatus) {
+uint32_t ADC_BulkContinuousEnd(uint32_t device, uint32_t *ioStatus)
+{
     return perform(
         Call::EndRing, [&](DeviceModel &model) { return model.endRing(device, ioStatus); },
         [&](TraceLine &line, uint32_t code, bool injected, const DeviceModel &model) {
@@ -128,7 +139,8 @@ uint32_t ADC_BulkContinuousEnd(uint32_t device, uint32_t *ioStatus) {
 
 uint32_t DIO_ConfigureMasked(uint32_t device, const uint8_t *outputMask, const void *reserved0,
                              const uint32_t *data, uint32_t reserved1, uint32_t reserved2,
-                             uint32_t reserved3) {
+                             uint32_t reserved3)
+{
     return perform(
         Call::ConfigureDigital,
         [&](DeviceModel &model) {
@@ -146,7 +158,8 @@ uint32_t DIO_ConfigureMasked(uint32_t device, const uint8_t *outputMask, const v
         });
 }
 
-uint32_t DIO_WriteAll(uint32_t device, const uint32_t *data) {
+uint32_t DIO_WriteAll(uint32_t device, const uint32_t *data)
+{
     return perform(
         Call::WriteDigital, [&](DeviceModel &model) { return model.writeDigital(device, data); },
         [&](TraceLine &line, uint32_t code, bool injected, const DeviceModel &model) {
@@ -156,7 +169,8 @@ uint32_t DIO_WriteAll(uint32_t device, const uint32_t *data) {
         });
 }
 
-uint32_t DIO_ReadAll(uint32_t device, uint32_t *data) {
+uint32_t DIO_ReadAll(uint32_t device, uint32_t *data)
+{
     return perform(
         Call::ReadDigital, [&](DeviceModel &model) { return model.readDigital(device, data); },
         [&](TraceLine &line, uint32_t code, bool injected, const DeviceModel &) {
@@ -166,7 +180,8 @@ uint32_t DIO_ReadAll(uint32_t device, uint32_t *data) {
         });
 }
 
-uint32_t DACDirect(uint32_t device, uint32_t channel, uint16_t counts) {
+uint32_t DACDirect(uint32_t device, uint32_t channel, uint16_t counts)
+{
     return perform(
         Call::WriteDac, [&](DeviceModel &model) { return model.writeDac(device, channel, counts); },
         [&](TraceLine &line, uint32_t code, bool injected, const DeviceModel &model) {

@@ -13,7 +13,8 @@ namespace vortaq {
 
 namespace {
 
-bool isOpen(int fd) {
+bool isOpen(int fd)
+{
     return fd >= 0 && fcntl(fd, F_GETFD) != -1;
 }
 
@@ -21,7 +22,8 @@ bool isOpen(int fd) {
 // thread during the write, and a SIGPIPE the write raised is taken back before it is released.
 class SigpipeHeld {
 public:
-    SigpipeHeld() {
+    SigpipeHeld()
+    {
         sigemptyset(&pipe_);
         sigaddset(&pipe_, SIGPIPE);
         sigset_t pending;
@@ -30,7 +32,8 @@ public:
         pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
     }
     ~SigpipeHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    void discardRaised() {
+    void discardRaised()
+    {
         if (alreadyPending_)
             return;
         const timespec noWait{};
@@ -44,7 +47,8 @@ private:
 };
 
 // Whole line or error; retries what a signal interrupted.
-bool writeAll(int fd, std::string_view line) {
+bool writeAll(int fd, std::string_view line)
+{
     while (!line.empty()) {
         const ssize_t written = ::write(fd, line.data(), line.size());
         if (written < 0 && errno == EINTR)
@@ -58,7 +62,8 @@ bool writeAll(int fd, std::string_view line) {
 
 } // namespace
 
-int CallTrace::fdFromEnvironment() {
+int CallTrace::fdFromEnvironment()
+{
     const char *value = std::getenv(kEnvironmentVariable);
     if (!value || *value == '\0')
         return -1;
@@ -68,11 +73,13 @@ int CallTrace::fdFromEnvironment() {
     return (error == std::errc() && last == end) ? fd : -1;
 }
 
-void CallTrace::attach(int fd) {
+void CallTrace::attach(int fd)
+{
     fd_.store(isOpen(fd) ? fd : -1);
 }
 
-void CallTrace::write(std::string_view line) {
+void CallTrace::write(std::string_view line)
+{
     const int fd = fd_.load(std::memory_order_relaxed);
     if (fd < 0)
         return;

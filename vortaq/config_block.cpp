@@ -2,7 +2,8 @@
 
 namespace vortaq {
 
-std::optional<ChannelRange> channelRangeOf(const uint8_t *block) {
+std::optional<ChannelRange> channelRangeOf(const uint8_t *block)
+{
     const unsigned channels = block[kChannelByte];
     const ChannelRange range{channels & 0x0Fu, channels >> 4u};
     if (range.first > range.last)

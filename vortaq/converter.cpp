@@ -5,7 +5,8 @@
 
 namespace vortaq {
 
-uint16_t inputCode(double volts) {
+uint16_t inputCode(double volts)
+{
     const double steps = std::round((volts - kInputLowVolts) / kInputStepVolts);
     if (!(steps > 0.0))
         return 0;

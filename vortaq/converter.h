@@ -11,14 +11,17 @@ inline constexpr double kDacFullScaleVolts = 5.0;
 
 // The converter code for a voltage: nearest step, clamped to 0..65535.
 uint16_t inputCode(double volts);
-inline double inputVolts(uint16_t code) {
+inline double inputVolts(uint16_t code)
+{
     return kInputLowVolts + code * kInputStepVolts;
 }
-inline double quantise(double volts) {
+inline double quantise(double volts)
+{
     return inputVolts(inputCode(volts));
 }
 
-inline double dacVolts(uint16_t counts) {
+inline double dacVolts(uint16_t counts)
+{
     return counts * kDacFullScaleVolts / 65535.0;
 }
 

@@ -11,15 +11,18 @@ namespace vortaq {
 
 namespace {
 
-bool isDevice(uint32_t selector) {
+bool isDevice(uint32_t selector)
+{
     return selector == 0 || selector == DeviceModel::kFirstDeviceSelector;
 }
 
-bool validTimeout(double seconds) {
+bool validTimeout(double seconds)
+{
     return seconds >= 0.0 && seconds <= DeviceModel::kMaxTimeoutSeconds; // false for NaN
 }
 
-Nanos toNanos(double seconds) {
+Nanos toNanos(double seconds)
+{
     return Nanos(std::llround(seconds * 1e9));
 }
 
@@ -27,14 +30,16 @@ Nanos toNanos(double seconds) {
 
 DeviceModel::DeviceModel(Clock &clock) : clock_(clock), ports_(clock.now()) {}
 
-void DeviceModel::powerUp() {
+void DeviceModel::powerUp()
+{
     const std::lock_guard lock(mutex_);
     endRun();
     ports_ = DigitalPorts(clock_.now());
     dacCounts_[0] = dacCounts_[1] = 0;
 }
 
-uint32_t DeviceModel::closeDevice(uint32_t index) {
+uint32_t DeviceModel::closeDevice(uint32_t index)
+{
     if (!isDevice(index))
         return kNoSuchDevice;
     const std::lock_guard lock(mutex_);
@@ -44,7 +49,8 @@ uint32_t DeviceModel::closeDevice(uint32_t index) {
 
 uint32_t DeviceModel::startRing(uint32_t device, const uint8_t *config, const uint32_t *configSize,
                                 const char *streamFile, double *clockHz, uint32_t ringBytes,
-                                uint32_t /*ringOption*/) {
+                                uint32_t /*ringOption*/)
+{
     if (!isDevice(device))
         return kNoSuchDevice;
     const auto request = ringRequestOf(config, configSize, streamFile, clockHz, ringBytes);
@@ -60,7 +66,8 @@ uint32_t DeviceModel::startRing(uint32_t device, const uint8_t *config, const ui
 }
 
 uint32_t DeviceModel::readData(uint32_t device, const uint8_t *config, uint32_t *scans,
-                               double *volts, double timeoutSeconds) {
+                               double *volts, double timeoutSeconds)
+{
     if (!isDevice(device))
         return kNoSuchDevice;
     if (!config || !scans || (!volts && *scans != 0) || !validTimeout(timeoutSeconds))
@@ -83,7 +90,8 @@ uint32_t DeviceModel::readData(uint32_t device, const uint8_t *config, uint32_t 
 }
 
 uint32_t DeviceModel::readWhenDue(Lock &lock, uint32_t wanted, Nanos deadline, uint32_t *scans,
-                                  double *volts) {
+                                  double *volts)
+{
     const uint64_t generation = runGeneration_;
     for (;;) {
         if (!run_ || runGeneration_ != generation)
@@ -105,14 +113,16 @@ uint32_t DeviceModel::readWhenDue(Lock &lock, uint32_t wanted, Nanos deadline, u
     }
 }
 
-void DeviceModel::deliver(uint32_t scans, double *volts) {
+void DeviceModel::deliver(uint32_t scans, double *volts)
+{
     const RingRequest &request = run_->request();
     const SignalSource source{{dacCounts_[0], dacCounts_[1]}, request.clock.divisor()};
     fillScans(run_->consumed(), scans, request.channels, source, volts);
     run_->consume(scans);
 }
 
-uint32_t DeviceModel::endRing(uint32_t device, uint32_t *ioStatus) {
+uint32_t DeviceModel::endRing(uint32_t device, uint32_t *ioStatus)
+{
     if (!isDevice(device))
         return kNoSuchDevice;
     const std::lock_guard lock(mutex_);
@@ -124,14 +134,16 @@ uint32_t DeviceModel::endRing(uint32_t device, uint32_t *ioStatus) {
     return kOk;
 }
 
-void DeviceModel::endRun() {
+void DeviceModel::endRun()
+{
     run_.reset();
     ++runGeneration_;
 }
 
 uint32_t DeviceModel::configureDigital(uint32_t device, const uint8_t *outputMask,
                                        const void *reserved0, const uint32_t *data,
-                                       uint32_t reserved1, uint32_t reserved2, uint32_t reserved3) {
+                                       uint32_t reserved1, uint32_t reserved2, uint32_t reserved3)
+{
     if (!isDevice(device))
         return kNoSuchDevice;
     if (!outputMask || *outputMask > DigitalPorts::kAllPortsMask || reserved0 || reserved1 ||
@@ -144,7 +156,8 @@ uint32_t DeviceModel::configureDigital(uint32_t device, const uint8_t *outputMas
     return kOk;
 }
 
-uint32_t DeviceModel::writeDigital(uint32_t device, const uint32_t *data) {
+uint32_t DeviceModel::writeDigital(uint32_t device, const uint32_t *data)
+{
     if (!isDevice(device))
         return kNoSuchDevice;
     if (!data)
@@ -154,7 +167,8 @@ uint32_t DeviceModel::writeDigital(uint32_t device, const uint32_t *data) {
     return kOk;
 }
 
-uint32_t DeviceModel::readDigital(uint32_t device, uint32_t *data) {
+uint32_t DeviceModel::readDigital(uint32_t device, uint32_t *data)
+{
     if (!isDevice(device))
         return kNoSuchDevice;
     if (!data)
@@ -164,7 +178,8 @@ uint32_t DeviceModel::readDigital(uint32_t device, uint32_t *data) {
     return kOk;
 }
 
-uint32_t DeviceModel::writeDac(uint32_t device, uint32_t channel, uint16_t counts) {
+uint32_t DeviceModel::writeDac(uint32_t device, uint32_t channel, uint16_t counts)
+{
     if (!isDevice(device))
         return kNoSuchDevice;
     if (channel > 1)
@@ -174,7 +189,8 @@ uint32_t DeviceModel::writeDac(uint32_t device, uint32_t channel, uint16_t count
     return kOk;
 }
 
-ModelState DeviceModel::state() const {
+ModelState DeviceModel::state() const
+{
     const std::lock_guard lock(mutex_);
     return ModelState{run_.has_value(),
                       run_ ? run_->request().clock.realHz() : 0.0,

@@ -2,7 +2,8 @@
 
 namespace vortaq {
 
-uint32_t DigitalPorts::levels(Nanos now) const {
+uint32_t DigitalPorts::levels(Nanos now) const
+{
     uint32_t word = 0;
     for (unsigned port = 0; port < 4; ++port) {
         const bool output = (outputMask_ >> port) & 1u;
@@ -12,7 +13,8 @@ uint32_t DigitalPorts::levels(Nanos now) const {
     return word;
 }
 
-uint8_t DigitalPorts::inputLevel(unsigned port, Nanos now) const {
+uint8_t DigitalPorts::inputLevel(unsigned port, Nanos now) const
+{
     if (port != 0)
         return 0xFF;
     const Nanos sincePowerUp = now > powerUp_ ? now - powerUp_ : Nanos::zero();

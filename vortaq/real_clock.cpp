@@ -11,13 +11,15 @@ constexpr long kNanosPerSecond = 1'000'000'000;
 
 } // namespace
 
-Nanos RealClock::now() const {
+Nanos RealClock::now() const
+{
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return Nanos(static_cast<long long>(ts.tv_sec) * kNanosPerSecond + ts.tv_nsec);
 }
 
-void RealClock::sleepUntil(Nanos t) {
+void RealClock::sleepUntil(Nanos t)
+{
     const long long ns = t.count();
     if (ns <= 0)
         return;

@@ -8,7 +8,8 @@ namespace {
 
 // The requested rate is held to the converter's limit; the real rate then is too, since the
 // limit's divisor per channel is a whole 20 and the nearest divisor cannot fall below it.
-bool withinAggregateLimit(double requestedHz, unsigned channels) {
+bool withinAggregateLimit(double requestedHz, unsigned channels)
+{
     return requestedHz * channels <= kAggregateSamplesPerSecond;
 }
 
@@ -16,7 +17,8 @@ bool withinAggregateLimit(double requestedHz, unsigned channels) {
 
 std::optional<RingRequest> ringRequestOf(const uint8_t *config, const uint32_t *configSize,
                                          const char *streamFile, const double *clockHz,
-                                         uint32_t ringBytes) {
+                                         uint32_t ringBytes)
+{
     if (!config || !configSize || !streamFile || !clockHz || *configSize != kBlockSize)
         return std::nullopt;
     if (std::strncmp(streamFile, kNoStreamFile, sizeof kNoStreamFile) != 0)

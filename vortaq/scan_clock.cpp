@@ -5,7 +5,8 @@
 
 namespace vortaq {
 
-std::optional<ScanClock> ScanClock::forRate(double requestedHz) {
+std::optional<ScanClock> ScanClock::forRate(double requestedHz)
+{
     if (!std::isfinite(requestedHz) || requestedHz <= 0.0)
         return std::nullopt;
     const double divisor = std::max(1.0, std::round(kBaseHz / requestedHz));

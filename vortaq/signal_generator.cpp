@@ -13,7 +13,8 @@ constexpr uint64_t kTicksPerSecond = 10'000'000;
 constexpr double kNoiseVolts = 0.0005;
 
 // splitmix64 finaliser: a well-mixed hash, so the noise needs no state.
-uint64_t mix(uint64_t x) {
+uint64_t mix(uint64_t x)
+{
     x += 0x9E3779B97F4A7C15ull;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
@@ -21,12 +22,14 @@ uint64_t mix(uint64_t x) {
 }
 
 // Uniform in [-1, 1).
-double noise(uint64_t scan, unsigned channel) {
+double noise(uint64_t scan, unsigned channel)
+{
     const uint64_t bits = mix(scan * 16 + channel) >> 11;
     return static_cast<double>(bits) * 0x1p-52 - 1.0;
 }
 
-double sineVolts(uint64_t scan, unsigned channel, uint32_t divisor) {
+double sineVolts(uint64_t scan, unsigned channel, uint32_t divisor)
+{
     const unsigned index = channel - 3;
     const uint64_t hz = index + 1;
     const double amplitude = 9.0 - 0.6 * index;
@@ -39,7 +42,8 @@ double sineVolts(uint64_t scan, unsigned channel, uint32_t divisor) {
 
 } // namespace
 
-double sampleVolts(uint64_t scan, unsigned channel, const SignalSource &source) {
+double sampleVolts(uint64_t scan, unsigned channel, const SignalSource &source)
+{
     switch (channel) {
     case 0:
     case 1:
@@ -52,7 +56,8 @@ double sampleVolts(uint64_t scan, unsigned channel, const SignalSource &source) 
 }
 
 void fillScans(uint64_t firstScan, uint32_t scans, ChannelRange channels,
-               const SignalSource &source, double *out) {
+               const SignalSource &source, double *out)
+{
     for (uint64_t scan = firstScan; scan < firstScan + scans; ++scan)
         for (unsigned c = channels.first; c <= channels.last; ++c)
             *out++ = sampleVolts(scan, c, source);

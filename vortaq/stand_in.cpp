@@ -6,13 +6,15 @@ namespace vortaq {
 
 StandIn::StandIn() : trace(CallTrace::fdFromEnvironment()) {}
 
-void StandIn::reset() {
+void StandIn::reset()
+{
     model.powerUp();
     faults.clear();
     trace.attach(CallTrace::fdFromEnvironment());
 }
 
-StandIn &standIn() {
+StandIn &standIn()
+{
     // Never destroyed, so a call from another thread while the process exits still finds it
     // whole. It holds no heap memory or descriptor, so exit and unload leave nothing behind.
     alignas(StandIn) static unsigned char storage[sizeof(StandIn)];

@@ -11,7 +11,8 @@
 
 using namespace vortaq;
 
-uint32_t VORTAQ_Test_FailNext(const char *function, uint32_t count, uint32_t code) {
+uint32_t VORTAQ_Test_FailNext(const char *function, uint32_t count, uint32_t code)
+{
     StandIn &device = standIn();
     const auto call = function ? callNamed(function) : std::nullopt;
     if (call)
@@ -25,7 +26,8 @@ uint32_t VORTAQ_Test_FailNext(const char *function, uint32_t count, uint32_t cod
     return result;
 }
 
-void VORTAQ_Test_Reset(void) {
+void VORTAQ_Test_Reset(void)
+{
     StandIn &device = standIn();
     device.reset();
     if (device.trace.enabled())

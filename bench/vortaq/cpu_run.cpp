@@ -21,14 +21,16 @@ struct Cpu {
     double total() const { return user + system; }
 };
 
-Cpu cpuUsed() {
+Cpu cpuUsed()
+{
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
     return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
-double argument(int argc, char **argv, int index, double fallback) {
+double argument(int argc, char **argv, int index, double fallback)
+{
     return argc > index ? std::atof(argv[index]) : fallback;
 }
 
@@ -40,7 +42,8 @@ struct Counts {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     const double seconds = argument(argc, argv, 1, 10);
     double rate = argument(argc, argv, 2, 30722);
     const auto channels = static_cast<unsigned>(argument(argc, argv, 3, 16));

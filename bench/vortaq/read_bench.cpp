@@ -20,7 +20,8 @@ private:
     Nanos now_{0};
 };
 
-void readPieces(benchmark::State &state, double hz, unsigned channels, uint32_t scansPerRead) {
+void readPieces(benchmark::State &state, double hz, unsigned channels, uint32_t scansPerRead)
+{
     JumpClock clock;
     vortaq::DeviceModel model(clock);
     std::array<uint8_t, 21> block{};
@@ -43,13 +44,16 @@ void readPieces(benchmark::State &state, double hz, unsigned channels, uint32_t 
     state.SetItemsProcessed(state.iterations() * scansPerRead * channels);
 }
 
-void BM_Read6144ScansOf3Channels(benchmark::State &state) {
+void BM_Read6144ScansOf3Channels(benchmark::State &state)
+{
     readPieces(state, 30722, 3, 6144);
 }
-void BM_Read5000ScansOf9Channels(benchmark::State &state) {
+void BM_Read5000ScansOf9Channels(benchmark::State &state)
+{
     readPieces(state, 25000, 9, 5000);
 }
-void BM_Read2ScansOf16Channels(benchmark::State &state) {
+void BM_Read2ScansOf16Channels(benchmark::State &state)
+{
     readPieces(state, 30722, 16, 2);
 }
 

@@ -174,8 +174,8 @@ TEST_F(RunControlTest, FailedStartLogsOneErrorAndStaysIdle)
         EXPECT_EQ(device.calls.size(), 34u);
         const QStringList lines = log();
         ASSERT_EQ(lines.size(), 1);
-        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Operation ended due to error %1 @ ")
-                                            .arg(code)))
+        EXPECT_TRUE(
+            lines[0].startsWith(QStringLiteral("Operation ended due to error %1 @ ").arg(code)))
             << lines[0].toStdString();
         EXPECT_EQ(controls(), idle) << code;
         EXPECT_EQ(Block(form.S.ConfigBlock.begin(), form.S.ConfigBlock.end()),

@@ -209,28 +209,37 @@ TEST_F(LayoutTest, ResizingStretchesTheAnchoredControlsOnly)
         const char *name;
         QRect geometry;
     } after[] = {
-        {"lbStatus", {240, 432, 547, 313}},    {"ResultPaint", {8, 192, 217, 553}},
-        {"Label1", {16, 24, 547, 17}},         {"tbRate", {8, 43, 317, 41}},
-        {"labRate", {224, 51, 395, 16}},       {"Label11", {240, 200, 547, 33}},
-        {"GroupBox1", {240, 216, 547, 73}},    {"Label12", {240, 296, 547, 33}},
-        {"GroupBox2", {240, 312, 547, 97}},    {"DACTrack0", {88, 8, 451, 41}},
-        {"DACTrack1", {88, 48, 451, 41}},      {"butStart", {8, 86, 217, 25}},
-        {"butEnd", {8, 111, 217, 25}},         {"Setup31kButton", {536, 48, 145, 25}},
-        {"SetupTestButton", {536, 112, 145, 25}}, {"ScanLabel", {8, 168, 217, 17}},
-        {"DACLabel0", {8, 16, 81, 41}},        {"LevelImage0", {344, 32, 24, 24}},
+        {"lbStatus", {240, 432, 547, 313}},
+        {"ResultPaint", {8, 192, 217, 553}},
+        {"Label1", {16, 24, 547, 17}},
+        {"tbRate", {8, 43, 317, 41}},
+        {"labRate", {224, 51, 395, 16}},
+        {"Label11", {240, 200, 547, 33}},
+        {"GroupBox1", {240, 216, 547, 73}},
+        {"Label12", {240, 296, 547, 33}},
+        {"GroupBox2", {240, 312, 547, 97}},
+        {"DACTrack0", {88, 8, 451, 41}},
+        {"DACTrack1", {88, 48, 451, 41}},
+        {"butStart", {8, 86, 217, 25}},
+        {"butEnd", {8, 111, 217, 25}},
+        {"Setup31kButton", {536, 48, 145, 25}},
+        {"SetupTestButton", {536, 112, 145, 25}},
+        {"ScanLabel", {8, 168, 217, 17}},
+        {"DACLabel0", {8, 16, 81, 41}},
+        {"LevelImage0", {344, 32, 24, 24}},
     };
     for (const auto &a : after)
         EXPECT_EQ(find<QWidget>(a.name)->geometry(), a.geometry) << a.name;
     form.resize(711, 761);
     for (const Placed &p : kPlaced)
-        EXPECT_EQ(find<QWidget>(p.name)->geometry(), p.geometry) << p.name << " after shrinking back";
+        EXPECT_EQ(find<QWidget>(p.name)->geometry(), p.geometry)
+            << p.name << " after shrinking back";
 }
 
 TEST_F(LayoutTest, BitmapsArePaintedPixelForPixel)
 {
-    const QRgb light = qRgb(198, 198, 198), white = qRgb(255, 255, 255),
-               face = qRgb(132, 132, 132), dark = qRgb(66, 66, 66), black = qRgb(0, 0, 0),
-               red = qRgb(255, 0, 0);
+    const QRgb light = qRgb(198, 198, 198), white = qRgb(255, 255, 255), face = qRgb(132, 132, 132),
+               dark = qRgb(66, 66, 66), black = qRgb(0, 0, 0), red = qRgb(255, 0, 0);
     auto tile = [&](int r, int c) -> QRgb {
         if (r == 0)
             return c == 0 ? white : c <= 22 ? light : face;
@@ -245,18 +254,30 @@ TEST_F(LayoutTest, BitmapsArePaintedPixelForPixel)
     auto inRing = [](int r, int c) {
         const int row = r >= 14 ? 23 - r : r;
         switch (row) {
-        case 4: return c >= 9 && c <= 14;
-        case 5: return c >= 7 && c <= 16;
-        case 6: return c >= 6 && c <= 17;
-        case 7: return c >= 5 && c <= 18;
-        case 8: return (c >= 5 && c <= 9) || (c >= 14 && c <= 18);
-        case 9: return (c >= 4 && c <= 8) || (c >= 15 && c <= 19);
-        case 10: case 11: case 12: case 13: return (c >= 4 && c <= 7) || (c >= 16 && c <= 19);
-        default: return false;
+        case 4:
+            return c >= 9 && c <= 14;
+        case 5:
+            return c >= 7 && c <= 16;
+        case 6:
+            return c >= 6 && c <= 17;
+        case 7:
+            return c >= 5 && c <= 18;
+        case 8:
+            return (c >= 5 && c <= 9) || (c >= 14 && c <= 18);
+        case 9:
+            return (c >= 4 && c <= 8) || (c >= 15 && c <= 19);
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+            return (c >= 4 && c <= 7) || (c >= 16 && c <= 19);
+        default:
+            return false;
         }
     };
     auto inPlus = [](int r, int c) {
-        return (c >= 10 && c <= 13 && r >= 4 && r <= 19) || (r >= 10 && r <= 13 && c >= 4 && c <= 19);
+        return (c >= 10 && c <= 13 && r >= 4 && r <= 19) ||
+               (r >= 10 && r <= 13 && c >= 4 && c <= 19);
     };
     const QImage low = form.S.LowBitmap.toImage();
     const QImage high = form.S.HighBitmap.toImage();

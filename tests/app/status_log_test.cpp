@@ -36,8 +36,8 @@ TEST_F(StatusLogTest, SuccessAndTimeOutPassSilently)
 
 TEST_F(StatusLogTest, AnyOtherCodeLogsOneUnsignedErrorLine)
 {
-    const device::Result codes[] = {1, 21, 87, 111, 1459, 1461, 0x7FFFFFFF, 0x80000000,
-                                    4294967295u};
+    const device::Result codes[] = {1,    21,         87,         111,        1459,
+                                    1461, 0x7FFFFFFF, 0x80000000, 4294967295u};
     for (device::Result code : codes)
         EXPECT_FALSE(form.CheckResult(code)) << code;
     const QStringList lines = log();

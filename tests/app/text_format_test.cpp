@@ -55,8 +55,16 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
     const struct {
         double in;
         std::int64_t out;
-    } cases[] = {{62.5, 62},  {187.5, 188}, {-62.5, -62}, {0.5, 0},   {1.5, 2},
-                 {2.5, 2},    {-1.5, -2},   {2.4999, 2},  {-0.4, 0},  {12.0, 12},
+    } cases[] = {{62.5, 62},
+                 {187.5, 188},
+                 {-62.5, -62},
+                 {0.5, 0},
+                 {1.5, 2},
+                 {2.5, 2},
+                 {-1.5, -2},
+                 {2.4999, 2},
+                 {-0.4, 0},
+                 {12.0, 12},
                  {4.0e18, 4000000000000000000}};
     for (const auto &c : cases)
         EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
@@ -64,10 +72,9 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
 
 TEST(RoundHalfEven, NothingForValuesWithoutA64BitInteger)
 {
-    for (double v : {std::numeric_limits<double>::quiet_NaN(),
-                     std::numeric_limits<double>::infinity(),
-                     -std::numeric_limits<double>::infinity(), 9.3e18, -9.3e18,
-                     9223372036854775808.0})
+    for (double v :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), 9.3e18, -9.3e18, 9223372036854775808.0})
         EXPECT_FALSE(roundHalfEven(v).has_value()) << v;
     EXPECT_EQ(roundHalfEven(-9223372036854775808.0), std::numeric_limits<std::int64_t>::min());
 }
@@ -85,8 +92,9 @@ TEST(NowText, ShortDateThenLongTimeWithTheTimeLeftOutAtMidnight)
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
     const QDate date(2026, 12, 15);
     const QDateTime afternoon(date, QTime(14, 5, 9));
-    EXPECT_EQ(nowText(afternoon, locale), locale.toString(date, QLocale::ShortFormat) + u' ' +
-                                              locale.toString(QTime(14, 5, 9), QLocale::LongFormat));
+    EXPECT_EQ(nowText(afternoon, locale),
+              locale.toString(date, QLocale::ShortFormat) + u' ' +
+                  locale.toString(QTime(14, 5, 9), QLocale::LongFormat));
     EXPECT_EQ(nowText(QDateTime(date, QTime(0, 0, 0)), locale),
               locale.toString(date, QLocale::ShortFormat));
     EXPECT_NE(nowText(QDateTime(date, QTime(0, 0, 1)), locale),

@@ -29,8 +29,9 @@ Desktop::Desktop()
     int bfd[2];
     if (pipe2(bfd, O_CLOEXEC) != 0)
         return;
-    bus_ = spawn({"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(bfd[1])},
-                 {{"DISPLAY", display_}}, {bfd[1]});
+    bus_ =
+        spawn({"dbus-daemon", "--session", "--nofork", "--print-address=" + std::to_string(bfd[1])},
+              {{"DISPLAY", display_}}, {bfd[1]});
     close(bfd[1]);
     busAddress_ = readLine(bfd[0], Millis(10000));
     close(bfd[0]);

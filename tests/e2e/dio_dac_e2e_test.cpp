@@ -1,7 +1,7 @@
 // Port A and the DAC sliders in the real program against the real stand-in library, driven by
 // real mouse and key events and checked from the screen, the accessibility tree and the
 // library's call trace.
-#include "x_session.h"
+#include "program_test.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@
 
 namespace {
 
-const std::string kCaption = "ADC Bulk Continuous \"Ring\" E-Test";
 constexpr e2e::Millis kWait{15000};
 
 // Window coordinates of the controls: group box origin plus the place inside it.
@@ -28,7 +27,10 @@ constexpr QPoint kRadioInput = kGroupBox1 + QPoint(8 + 30, 32 + 8);
 constexpr QPoint kRadioOutput = kGroupBox1 + QPoint(8 + 30, 48 + 8);
 constexpr QPoint kDacTrack0Middle = kGroupBox2 + QPoint(88 + 351 / 2, 8 + 41 / 2);
 
-QRect picture(int bit) { return {kGroupBox1 + QPoint(kBitLeft[bit], 32), QSize(24, 24)}; }
+QRect picture(int bit)
+{
+    return {kGroupBox1 + QPoint(kBitLeft[bit], 32), QSize(24, 24)};
+}
 
 // The two bit pictures as the product draws them: a bevelled 24 x 24 tile with a black ring
 // (a 0 bit) or a red plus (a 1 bit).
@@ -102,18 +104,9 @@ void save(const QImage &image, const char *name)
         image.save(QDir(dir).filePath(QString::fromLatin1(name)));
 }
 
-class DioDacE2E : public ::testing::Test {
+class DioDacE2E : public e2e::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(desktop.ok()) << "Xvfb and dbus-daemon must be installed";
-        ASSERT_TRUE(x.ok());
-        window = x.waitForWindow(kCaption, kWait);
-        ASSERT_NE(window, 0u) << "no window captioned " << kCaption;
-    }
-
-    // The window as shown on the screen. Grabbed from the root window: the window reaches
-    // below the bottom of the screen, where the server refuses a grab of the window itself.
+    // The window as shown on the screen, cut from a grab of the whole screen.
     QImage shot() { return x.grabScreen().copy(x.geometry(window)); }
 
     // One letter per bit picture on the screen, bit 7 first as shown: 'L' the 0 bitmap,
@@ -184,11 +177,6 @@ protected:
 
     const QImage low = ring();
     const QImage high = plus();
-    e2e::Desktop desktop;
-    e2e::Program program{desktop};
-    e2e::XClient x{desktop};
-    e2e::A11yReader a11y{desktop};
-    unsigned long window = 0;
 };
 
 TEST_F(DioDacE2E, PortAOutputsFollowClicksAndInputsShowTheCounter)

@@ -32,7 +32,10 @@ Program::~Program()
         close(traceFd_);
 }
 
-bool Program::running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+bool Program::running()
+{
+    return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
+}
 
 const std::vector<std::string> &Program::trace()
 {

@@ -1,7 +1,7 @@
 // Live readings in the real program against the real stand-in library: a preset and a run
 // started with real clicks, the result panel read from outside through its accessible text
 // and checked against the signals the stand-in documents, and seen on the screen.
-#include "x_session.h"
+#include "program_test.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 
 namespace {
 
-const std::string kCaption = "ADC Bulk Continuous \"Ring\" E-Test";
 constexpr e2e::Millis kWait{20000};
 constexpr QPoint kStartButton{8 + 217 / 2, 86 + 25 / 2};
 constexpr QPoint kEndButton{8 + 217 / 2, 111 + 25 / 2};
@@ -40,14 +39,13 @@ std::optional<std::pair<int, double>> pollsLine(const QString &line)
     return std::pair{m.captured(1).toInt(), m.captured(2).toDouble()};
 }
 
-class ReadingsE2E : public ::testing::Test {
+class ReadingsE2E : public e2e::ProgramTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(desktop.ok()) << "Xvfb and dbus-daemon must be installed";
-        ASSERT_TRUE(x.ok());
-        window = x.waitForWindow(kCaption, kWait);
-        ASSERT_NE(window, 0u) << "no window captioned " << kCaption;
+        ProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_FALSE(a11y.waitForTree(program.pid(), kWait).empty());
     }
 
@@ -103,12 +101,6 @@ protected:
             [&] { return e2e::findNode(a11y.tree(program.pid()), "label", rateLabel); }, kWait))
             << rateLabel;
     }
-
-    e2e::Desktop desktop;
-    e2e::Program program{desktop};
-    e2e::XClient x{desktop};
-    e2e::A11yReader a11y{desktop};
-    unsigned long window = 0;
 };
 
 TEST_F(ReadingsE2E, The25kPresetShowsTheNewestScanOfEveryReadAndCatchesUp)

@@ -1,6 +1,6 @@
 // Starts and ends a run in the real program, with real mouse clicks, against the real
 // stand-in library, and checks the window, the status log and the controls from outside.
-#include "x_session.h"
+#include "program_test.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 
 namespace {
 
-const std::string kCaption = "ADC Bulk Continuous \"Ring\" E-Test";
 constexpr QPoint kStartButton{8 + 217 / 2, 86 + 25 / 2};
 constexpr QPoint kEndButton{8 + 217 / 2, 111 + 25 / 2};
 constexpr e2e::Millis kWait{15000};
@@ -43,18 +42,10 @@ std::vector<std::string> logLines(const std::vector<e2e::AccessibleNode> &tree)
     return e2e::namesWithRole(tree, "list item");
 }
 
-class RunE2E : public ::testing::Test {
+class RunE2E : public e2e::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(desktop.ok()) << "Xvfb and dbus-daemon must be installed";
-        ASSERT_TRUE(x.ok());
-        window = x.waitForWindow(kCaption, kWait);
-        ASSERT_NE(window, 0u) << "no window captioned " << kCaption;
-    }
-
-    std::vector<e2e::AccessibleNode> waitForTree(const std::function<bool(
-                                                     const std::vector<e2e::AccessibleNode> &)> &ok)
+    std::vector<e2e::AccessibleNode>
+    waitForTree(const std::function<bool(const std::vector<e2e::AccessibleNode> &)> &ok)
     {
         std::vector<e2e::AccessibleNode> tree;
         e2e::waitUntil(
@@ -65,12 +56,6 @@ protected:
             kWait);
         return tree;
     }
-
-    e2e::Desktop desktop;
-    e2e::Program program{desktop};
-    e2e::XClient x{desktop};
-    e2e::A11yReader a11y{desktop};
-    unsigned long window = 0;
 };
 
 TEST_F(RunE2E, StartAndEndWithRealClicks)
@@ -78,7 +63,8 @@ TEST_F(RunE2E, StartAndEndWithRealClicks)
     EXPECT_EQ(x.geometry(window), QRect(287, 290, 711, 761));
     const ControlStates idle{true, false, true, true, true, true};
     const ControlStates running{false, true, false, false, false, false};
-    auto tree = waitForTree([](const auto &t) { return e2e::findNode(t, "push button", "Do Test Setup"); });
+    auto tree =
+        waitForTree([](const auto &t) { return e2e::findNode(t, "push button", "Do Test Setup"); });
     EXPECT_EQ(controlStates(tree), idle);
     EXPECT_TRUE(logLines(tree).empty());
     const QImage shot = x.grabPainted(window, kWait);
@@ -107,8 +93,9 @@ TEST_F(RunE2E, StartAndEndWithRealClicks)
 
     tree = waitForTree([](const auto &t) { return !logLines(t).empty(); });
     ASSERT_EQ(logLines(tree).size(), 1u);
-    EXPECT_TRUE(QString::fromStdString(logLines(tree)[0])
-                    .contains(QRegularExpression("^Operation Started @ .+ after \\d+\\.\\d\\d ms$")))
+    EXPECT_TRUE(
+        QString::fromStdString(logLines(tree)[0])
+            .contains(QRegularExpression("^Operation Started @ .+ after \\d+\\.\\d\\d ms$")))
         << logLines(tree)[0];
     EXPECT_EQ(controlStates(tree), running);
 
@@ -122,8 +109,8 @@ TEST_F(RunE2E, StartAndEndWithRealClicks)
     const auto lines = logLines(tree);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(lines[1].starts_with("Operation Ended by User @ ")) << lines[1];
-    EXPECT_TRUE(QString::fromStdString(lines[2])
-                    .contains(QRegularExpression("^  -- after \\d+ calls to ADC_ReadData\\(\\)\\.$")))
+    EXPECT_TRUE(QString::fromStdString(lines[2]).contains(
+        QRegularExpression("^  -- after \\d+ calls to ADC_ReadData\\(\\)\\.$")))
         << lines[2];
     EXPECT_EQ(controlStates(tree), idle);
     EXPECT_TRUE(program.running());

@@ -28,10 +28,16 @@ std::string windowTitle(Display *d, Window w)
     return title;
 }
 
-void pause() { std::this_thread::sleep_for(Millis(40)); }
+void pause()
+{
+    std::this_thread::sleep_for(Millis(40));
+}
 
 // A failed request makes the call report failure instead of ending the test process.
-int ignoreError(Display *, XErrorEvent *) { return 0; }
+int ignoreError(Display *, XErrorEvent *)
+{
+    return 0;
+}
 
 } // namespace
 
@@ -58,8 +64,8 @@ unsigned long XClient::waitForWindow(const std::string &title, Millis timeout)
                 return false;
             for (unsigned i = 0; i < count && !found; ++i) {
                 XWindowAttributes a;
-                if (XGetWindowAttributes(display_, children[i], &a) &&
-                    a.map_state == IsViewable && windowTitle(display_, children[i]) == title)
+                if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
+                    windowTitle(display_, children[i]) == title)
                     found = children[i];
             }
             if (children)
@@ -137,6 +143,9 @@ QImage XClient::grabPainted(unsigned long window, Millis timeout)
     return image;
 }
 
-QImage XClient::grabScreen() { return grab(DefaultRootWindow(display_)); }
+QImage XClient::grabScreen()
+{
+    return grab(DefaultRootWindow(display_));
+}
 
 } // namespace e2e

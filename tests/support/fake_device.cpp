@@ -40,7 +40,10 @@ device::Result FakeDevice::CloseDevice(std::uint32_t deviceIndex)
     return record({"CloseDevice", {deviceIndex}});
 }
 
-device::Result FakeDevice::GetDevices() { return record({"GetDevices", {}}); }
+device::Result FakeDevice::GetDevices()
+{
+    return record({"GetDevices", {}});
+}
 
 device::Result FakeDevice::ADC_FullStartRing(std::uint32_t device, std::uint8_t *config,
                                              std::uint32_t *configSize, const char *streamFile,
@@ -55,8 +58,7 @@ device::Result FakeDevice::ADC_FullStartRing(std::uint32_t device, std::uint8_t 
 }
 
 device::Result FakeDevice::ADC_ReadData(std::uint32_t device, std::uint8_t *config,
-                                        std::uint32_t *scans, double *volts,
-                                        double timeoutSeconds)
+                                        std::uint32_t *scans, double *volts, double timeoutSeconds)
 {
     const std::uint32_t asked = scans ? *scans : 0u;
     Call call{"ADC_ReadData", {device, asked}, blockOf(config), "", timeoutSeconds};
@@ -69,16 +71,15 @@ device::Result FakeDevice::ADC_BulkContinuousEnd(std::uint32_t device, std::uint
     return record({"ADC_BulkContinuousEnd", {device, ioStatus != nullptr}});
 }
 
-device::Result FakeDevice::DIO_ConfigureMasked(std::uint32_t device,
-                                               const std::uint8_t *outputMask,
+device::Result FakeDevice::DIO_ConfigureMasked(std::uint32_t device, const std::uint8_t *outputMask,
                                                const void *reserved0, const std::uint32_t *data,
                                                std::uint32_t reserved1, std::uint32_t reserved2,
                                                std::uint32_t reserved3)
 {
     // args: device, mask, reserved0 passed, data passed, data, reserved 1 to 3
     return record({"DIO_ConfigureMasked",
-                   {device, outputMask ? *outputMask : 0u, reserved0 != nullptr,
-                    data != nullptr, data ? *data : 0u, reserved1, reserved2, reserved3}});
+                   {device, outputMask ? *outputMask : 0u, reserved0 != nullptr, data != nullptr,
+                    data ? *data : 0u, reserved1, reserved2, reserved3}});
 }
 
 device::Result FakeDevice::DIO_WriteAll(std::uint32_t device, const std::uint32_t *data)

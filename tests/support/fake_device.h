@@ -20,7 +20,7 @@ public:
         {
         }
         std::string name;
-        std::vector<std::uint64_t> args; // integer arguments in order; pointers as 0 or 1
+        std::vector<std::uint64_t> args;  // integer arguments in order; pointers as 0 or 1
         std::vector<std::uint8_t> config; // the configuration block, when passed
         std::string text;                 // the stream file, when passed
         double number = 0;                // the rate or the time-out, when passed

@@ -12,7 +12,10 @@ inline void PrintTo(const QRect &r, std::ostream *os)
     *os << "QRect(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
 }
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 inline void PrintTo(const QStringList &l, std::ostream *os)
 {

@@ -35,7 +35,8 @@ struct Args {
 };
 
 // Bit for bit, so that a NaN argument equals itself.
-bool same(const Args &a, const Args &b) {
+bool same(const Args &a, const Args &b)
+{
     const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
     return a.device == b.device && a.block == b.block && a.size == b.size && a.stream == b.stream &&
            bits(a.rate) == bits(b.rate) && a.ringBytes == b.ringBytes &&
@@ -44,28 +45,36 @@ bool same(const Args &a, const Args &b) {
            a.channel == b.channel && a.ioStatus == b.ioStatus;
 }
 
-uint32_t start(DeviceModel &m, Args &a) {
+uint32_t start(DeviceModel &m, Args &a)
+{
     return m.startRing(a.device, a.block.data(), &a.size, a.stream, &a.rate, a.ringBytes, 0);
 }
-uint32_t read(DeviceModel &m, Args &a) {
+uint32_t read(DeviceModel &m, Args &a)
+{
     return m.readData(a.device, a.readBlock.data(), &a.scans, a.volts.data(), a.timeout);
 }
-uint32_t end(DeviceModel &m, Args &a) {
+uint32_t end(DeviceModel &m, Args &a)
+{
     return m.endRing(a.device, &a.ioStatus);
 }
-uint32_t configure(DeviceModel &m, Args &a) {
+uint32_t configure(DeviceModel &m, Args &a)
+{
     return m.configureDigital(a.device, &a.mask, nullptr, &a.word, 0, 0, 0);
 }
-uint32_t writeWord(DeviceModel &m, Args &a) {
+uint32_t writeWord(DeviceModel &m, Args &a)
+{
     return m.writeDigital(a.device, &a.word);
 }
-uint32_t readWord(DeviceModel &m, Args &a) {
+uint32_t readWord(DeviceModel &m, Args &a)
+{
     return m.readDigital(a.device, &a.word);
 }
-uint32_t dac(DeviceModel &m, Args &a) {
+uint32_t dac(DeviceModel &m, Args &a)
+{
     return m.writeDac(a.device, a.channel, 1000);
 }
-uint32_t close(DeviceModel &m, Args &a) {
+uint32_t close(DeviceModel &m, Args &a)
+{
     return m.closeDevice(a.device);
 }
 
@@ -234,11 +243,13 @@ const ErrorCase kCases[] = {
     {"DacChannelMax", Run::Off, [](Args &a) { a.channel = 0xFFFFFFFF; }, dac, kInvalidParameter},
 };
 
-void PrintTo(const ErrorCase &c, std::ostream *out) {
+void PrintTo(const ErrorCase &c, std::ostream *out)
+{
     *out << c.name;
 }
 
-bool sameState(const ModelState &a, const ModelState &b) {
+bool sameState(const ModelState &a, const ModelState &b)
+{
     return a.running == b.running && a.realHz == b.realHz && a.outputMask == b.outputMask &&
            a.latches == b.latches && a.dacCounts[0] == b.dacCounts[0] &&
            a.dacCounts[1] == b.dacCounts[1];
@@ -250,7 +261,8 @@ protected:
     DeviceModel model{clock};
 };
 
-TEST_P(ArgumentErrorTest, GivesItsCodeAndChangesNothing) {
+TEST_P(ArgumentErrorTest, GivesItsCodeAndChangesNothing)
+{
     const ErrorCase &c = GetParam();
     Block running = blockFor(0, 2);
     if (c.run == Run::On) {
@@ -306,13 +318,15 @@ const AcceptedCase kAccepted[] = {
     {"SelectorIndexZero", [](Args &a) { a.device = 0; }},
 };
 
-void PrintTo(const AcceptedCase &c, std::ostream *out) {
+void PrintTo(const AcceptedCase &c, std::ostream *out)
+{
     *out << c.name;
 }
 
 class AcceptedStartTest : public ::testing::TestWithParam<AcceptedCase> {};
 
-TEST_P(AcceptedStartTest, Starts) {
+TEST_P(AcceptedStartTest, Starts)
+{
     VirtualClock clock;
     DeviceModel model(clock);
     Args args;

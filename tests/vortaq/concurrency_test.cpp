@@ -13,7 +13,8 @@
 namespace vortaq::testing {
 namespace {
 
-TEST(ConcurrencyTest, TwoReadersShareTheScansWithoutLossOrRepeat) {
+TEST(ConcurrencyTest, TwoReadersShareTheScansWithoutLossOrRepeat)
+{
     VirtualClock clock;
     DeviceModel model(clock);
     Block block = blockFor(0, 2);
@@ -47,22 +48,26 @@ TEST(ConcurrencyTest, TwoReadersShareTheScansWithoutLossOrRepeat) {
 // Time moves only when the test says so; a sleeper waits for it.
 class SteppedClock final : public Clock {
 public:
-    Nanos now() const override {
+    Nanos now() const override
+    {
         const std::lock_guard lock(mutex_);
         return now_;
     }
-    void sleepUntil(Nanos t) override {
+    void sleepUntil(Nanos t) override
+    {
         std::unique_lock lock(mutex_);
         ++sleepers_;
         changed_.notify_all();
         changed_.wait(lock, [&] { return now_ >= t; });
         --sleepers_;
     }
-    void waitForSleeper() {
+    void waitForSleeper()
+    {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return sleepers_ > 0; });
     }
-    void advance(Nanos d) {
+    void advance(Nanos d)
+    {
         const std::lock_guard lock(mutex_);
         now_ += d;
         changed_.notify_all();
@@ -75,7 +80,8 @@ private:
     int sleepers_ = 0;
 };
 
-TEST(ConcurrencyTest, AWaitingReadBlocksNoOtherCallAndSeesItsRunEnd) {
+TEST(ConcurrencyTest, AWaitingReadBlocksNoOtherCallAndSeesItsRunEnd)
+{
     SteppedClock clock;
     DeviceModel model(clock);
     Block block = blockFor(0, 2);
@@ -93,7 +99,8 @@ TEST(ConcurrencyTest, AWaitingReadBlocksNoOtherCallAndSeesItsRunEnd) {
     EXPECT_EQ(code, kNotReady);
 }
 
-TEST(ConcurrencyTest, AWaitingReadDoesNotTakeScansOfANewRun) {
+TEST(ConcurrencyTest, AWaitingReadDoesNotTakeScansOfANewRun)
+{
     SteppedClock clock;
     DeviceModel model(clock);
     Block block = blockFor(0, 2);

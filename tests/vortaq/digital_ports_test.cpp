@@ -12,10 +12,12 @@ namespace {
 
 class DigitalPortsTest : public ::testing::Test {
 protected:
-    uint32_t configure(uint8_t mask, const uint32_t *data) {
+    uint32_t configure(uint8_t mask, const uint32_t *data)
+    {
         return model.configureDigital(kSelector, &mask, nullptr, data, 0, 0, 0);
     }
-    uint32_t levels() {
+    uint32_t levels()
+    {
         uint32_t word = 0xDEADBEEF;
         EXPECT_EQ(model.readDigital(kSelector, &word), kOk);
         return word;
@@ -31,13 +33,15 @@ struct MaskCase {
     uint32_t levels; // with latches 0x44332211 and port A's counter at 0x05
 };
 
-void PrintTo(const MaskCase &c, std::ostream *out) {
+void PrintTo(const MaskCase &c, std::ostream *out)
+{
     *out << "mask " << int(c.mask);
 }
 
 class OutputMaskTest : public DigitalPortsTest, public ::testing::WithParamInterface<MaskCase> {};
 
-TEST_P(OutputMaskTest, OutputPortsReadTheirLatchInputsTheFixture) {
+TEST_P(OutputMaskTest, OutputPortsReadTheirLatchInputsTheFixture)
+{
     const uint32_t latches = 0x44332211;
     clock.advance(2500ms);
     ASSERT_EQ(configure(GetParam().mask, &latches), kOk);
@@ -52,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Masks, OutputMaskTest,
                                            MaskCase{0x0F, 0x44332211}),
                          [](const auto &info) { return "Mask" + std::to_string(info.param.mask); });
 
-TEST_F(DigitalPortsTest, PortACounterStepsTwiceASecondFromPowerUp) {
+TEST_F(DigitalPortsTest, PortACounterStepsTwiceASecondFromPowerUp)
+{
     const struct {
         Nanos at;
         uint32_t portA;
@@ -64,7 +69,8 @@ TEST_F(DigitalPortsTest, PortACounterStepsTwiceASecondFromPowerUp) {
     }
 }
 
-TEST_F(DigitalPortsTest, ConfigureWithoutDataKeepsTheLatches) {
+TEST_F(DigitalPortsTest, ConfigureWithoutDataKeepsTheLatches)
+{
     const uint32_t ones = 0xFFFFFFFF;
     ASSERT_EQ(configure(0x0F, &ones), kOk);
     ASSERT_EQ(configure(0x00, nullptr), kOk);
@@ -73,7 +79,8 @@ TEST_F(DigitalPortsTest, ConfigureWithoutDataKeepsTheLatches) {
     EXPECT_EQ(levels(), 0xFFFFFFFF);
 }
 
-TEST_F(DigitalPortsTest, WritesReachOutputsAndWaitInTheLatchOfInputs) {
+TEST_F(DigitalPortsTest, WritesReachOutputsAndWaitInTheLatchOfInputs)
+{
     ASSERT_EQ(configure(0x01, nullptr), kOk);
     ASSERT_EQ(write(0xAABBCCF7), kOk);
     EXPECT_EQ(levels(), 0xFFFFFFF7);
@@ -81,14 +88,16 @@ TEST_F(DigitalPortsTest, WritesReachOutputsAndWaitInTheLatchOfInputs) {
     EXPECT_EQ(levels(), 0xAABBCCF7);
 }
 
-TEST_F(DigitalPortsTest, PowerUpLeavesEveryPortAnInput) {
+TEST_F(DigitalPortsTest, PowerUpLeavesEveryPortAnInput)
+{
     clock.advance(1s);
     const uint32_t latches = 0x12345678;
     ASSERT_EQ(write(latches), kOk);
     EXPECT_EQ(levels(), 0xFFFFFF02);
 }
 
-TEST_F(DigitalPortsTest, DigitalPortsWorkWhileARunIsOn) {
+TEST_F(DigitalPortsTest, DigitalPortsWorkWhileARunIsOn)
+{
     Block block = blockFor(0, 2);
     ASSERT_EQ(startRing(model, block, 30722).code, kOk);
     const uint32_t latches = 0x0000005A;

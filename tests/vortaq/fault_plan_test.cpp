@@ -5,7 +5,8 @@
 namespace vortaq {
 namespace {
 
-TEST(CallNamesTest, EveryCallIsFoundByItsExportedName) {
+TEST(CallNamesTest, EveryCallIsFoundByItsExportedName)
+{
     const char *names[] = {"VORTAQ_CloseDevice",
                            "GetDevices",
                            "ADC_FullStartRing",
@@ -24,7 +25,8 @@ TEST(CallNamesTest, EveryCallIsFoundByItsExportedName) {
         EXPECT_FALSE(callNamed(unknown)) << unknown;
 }
 
-TEST(FaultPlanTest, ArmedCodeIsTakenCountTimes) {
+TEST(FaultPlanTest, ArmedCodeIsTakenCountTimes)
+{
     FaultPlan plan;
     plan.arm(Call::ReadData, 2, 1460);
     EXPECT_EQ(plan.take(Call::ReadData), 1460u);
@@ -32,14 +34,16 @@ TEST(FaultPlanTest, ArmedCodeIsTakenCountTimes) {
     EXPECT_EQ(plan.take(Call::ReadData), std::nullopt);
 }
 
-TEST(FaultPlanTest, CallsAreArmedApart) {
+TEST(FaultPlanTest, CallsAreArmedApart)
+{
     FaultPlan plan;
     plan.arm(Call::StartRing, 1, 170);
     EXPECT_EQ(plan.take(Call::EndRing), std::nullopt);
     EXPECT_EQ(plan.take(Call::StartRing), 170u);
 }
 
-TEST(FaultPlanTest, RearmingReplacesAndCountZeroDisarms) {
+TEST(FaultPlanTest, RearmingReplacesAndCountZeroDisarms)
+{
     FaultPlan plan;
     plan.arm(Call::WriteDac, 5, 87);
     plan.arm(Call::WriteDac, 1, 21);
@@ -50,7 +54,8 @@ TEST(FaultPlanTest, RearmingReplacesAndCountZeroDisarms) {
     EXPECT_EQ(plan.take(Call::WriteDac), std::nullopt);
 }
 
-TEST(FaultPlanTest, ClearDisarmsEverything) {
+TEST(FaultPlanTest, ClearDisarmsEverything)
+{
     FaultPlan plan;
     plan.arm(Call::GetDevices, 3, 0);
     plan.arm(Call::ReadDigital, 3, 87);

@@ -15,7 +15,8 @@ protected:
     void SetUp() override { VORTAQ_Test_Reset(); }
     void TearDown() override { VORTAQ_Test_Reset(); }
 
-    uint32_t start() {
+    uint32_t start()
+    {
         uint32_t size = 21;
         rate = 30722;
         return ADC_FullStartRing(kFirstDevice, block.data(), &size, ":NONE:", &rate, 0x4000000, 6);
@@ -25,7 +26,8 @@ protected:
     double rate = 0;
 };
 
-TEST_F(LibraryControlTest, InjectedReadTimeOutsConsumeNothing) {
+TEST_F(LibraryControlTest, InjectedReadTimeOutsConsumeNothing)
+{
     ASSERT_EQ(start(), 0u);
     ASSERT_EQ(VORTAQ_Test_FailNext("ADC_ReadData", 2, 1460), 0u);
     std::vector<double> volts(4 * 3, 55.0);
@@ -40,7 +42,8 @@ TEST_F(LibraryControlTest, InjectedReadTimeOutsConsumeNothing) {
     EXPECT_EQ(sawtoothStep(volts[2]), 0);
 }
 
-TEST_F(LibraryControlTest, InjectedStartFailureStartsNothing) {
+TEST_F(LibraryControlTest, InjectedStartFailureStartsNothing)
+{
     ASSERT_EQ(VORTAQ_Test_FailNext("ADC_FullStartRing", 1, 87), 0u);
     EXPECT_EQ(start(), 87u);
     EXPECT_EQ(rate, 30722);
@@ -49,7 +52,8 @@ TEST_F(LibraryControlTest, InjectedStartFailureStartsNothing) {
     EXPECT_EQ(ADC_BulkContinuousEnd(kFirstDevice, nullptr), 0u);
 }
 
-TEST_F(LibraryControlTest, InjectedDigitalWriteLeavesTheLatches) {
+TEST_F(LibraryControlTest, InjectedDigitalWriteLeavesTheLatches)
+{
     const uint8_t mask = 0x0F;
     const uint32_t ones = 0xFFFFFFFF;
     ASSERT_EQ(DIO_ConfigureMasked(kFirstDevice, &mask, nullptr, &ones, 0, 0, 0), 0u);
@@ -61,21 +65,24 @@ TEST_F(LibraryControlTest, InjectedDigitalWriteLeavesTheLatches) {
     EXPECT_EQ(levels, 0xFFFFFFFFu);
 }
 
-TEST_F(LibraryControlTest, InjectedDeviceListIsReturnedAsTheMask) {
+TEST_F(LibraryControlTest, InjectedDeviceListIsReturnedAsTheMask)
+{
     EXPECT_EQ(GetDevices(), 1u);
     ASSERT_EQ(VORTAQ_Test_FailNext("GetDevices", 1, 0), 0u);
     EXPECT_EQ(GetDevices(), 0u);
     EXPECT_EQ(GetDevices(), 1u);
 }
 
-TEST_F(LibraryControlTest, UnknownFunctionNamesAreRefused) {
+TEST_F(LibraryControlTest, UnknownFunctionNamesAreRefused)
+{
     EXPECT_EQ(VORTAQ_Test_FailNext(nullptr, 1, 87), 87u);
     EXPECT_EQ(VORTAQ_Test_FailNext("VORTAQ_Test_Reset", 1, 87), 87u);
     EXPECT_EQ(VORTAQ_Test_FailNext("dacdirect", 1, 87), 87u);
     EXPECT_EQ(DACDirect(kFirstDevice, 0, 1), 0u);
 }
 
-TEST_F(LibraryControlTest, ResetDisarmsAndEndsTheRun) {
+TEST_F(LibraryControlTest, ResetDisarmsAndEndsTheRun)
+{
     ASSERT_EQ(start(), 0u);
     ASSERT_EQ(VORTAQ_Test_FailNext("DACDirect", 5, 1167), 0u);
     VORTAQ_Test_Reset();

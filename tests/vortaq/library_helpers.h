@@ -9,7 +9,8 @@ namespace vortaq::testing {
 inline constexpr uint32_t kFirstDevice = 0xFFFFFFFD;
 
 // The block the program sends for channels 0 to last.
-inline std::array<uint8_t, 21> programBlock(unsigned last) {
+inline std::array<uint8_t, 21> programBlock(unsigned last)
+{
     std::array<uint8_t, 21> block{};
     block.fill(1);
     block[16] = 0;
@@ -20,7 +21,8 @@ inline std::array<uint8_t, 21> programBlock(unsigned last) {
     return block;
 }
 
-inline long sawtoothStep(double volts) {
+inline long sawtoothStep(double volts)
+{
     return std::lround((volts + 10.0) * 65536.0 / 20.0);
 }
 

@@ -11,7 +11,8 @@
 namespace vortaq::testing {
 namespace {
 
-TEST(LibraryStreamTest, OneSecondAt30722HzIn6144ScanPiecesIsContinuous) {
+TEST(LibraryStreamTest, OneSecondAt30722HzIn6144ScanPiecesIsContinuous)
+{
     VORTAQ_Test_Reset();
     auto block = programBlock(2);
     uint32_t size = 21;

@@ -17,19 +17,22 @@ namespace {
 
 class LibraryTraceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_EQ(pipe2(fds_, O_CLOEXEC | O_NONBLOCK), 0);
         setenv("VORTAQ_TRACE_FD", std::to_string(fds_[1]).c_str(), 1);
         VORTAQ_Test_Reset();
         EXPECT_EQ(lines(), std::vector<std::string>{"VORTAQ_Test_Reset -> 0"});
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         unsetenv("VORTAQ_TRACE_FD");
         VORTAQ_Test_Reset();
         close(fds_[0]);
         close(fds_[1]);
     }
-    std::vector<std::string> lines() {
+    std::vector<std::string> lines()
+    {
         std::string text;
         char buffer[4096];
         ssize_t n;
@@ -46,7 +49,8 @@ private:
     int fds_[2] = {-1, -1};
 };
 
-TEST_F(LibraryTraceTest, ARunIsTracedCallByCall) {
+TEST_F(LibraryTraceTest, ARunIsTracedCallByCall)
+{
     auto block = programBlock(15);
     uint32_t size = 21;
     double rate = 30722;
@@ -79,7 +83,8 @@ TEST_F(LibraryTraceTest, ARunIsTracedCallByCall) {
                        }));
 }
 
-TEST_F(LibraryTraceTest, DigitalAndDacCallsShowTheStateAfter) {
+TEST_F(LibraryTraceTest, DigitalAndDacCallsShowTheStateAfter)
+{
     uint8_t mask = 0x0F;
     uint32_t word = 0xFFFFFFFF;
     DIO_ConfigureMasked(kFirstDevice, &mask, nullptr, &word, 0, 0, 0);
@@ -109,7 +114,8 @@ TEST_F(LibraryTraceTest, DigitalAndDacCallsShowTheStateAfter) {
                        }));
 }
 
-TEST_F(LibraryTraceTest, InjectedFailuresAreMarked) {
+TEST_F(LibraryTraceTest, InjectedFailuresAreMarked)
+{
     VORTAQ_Test_FailNext("ADC_ReadData", 1, 1460);
     VORTAQ_Test_FailNext("Nonsense", 1, 1);
     uint32_t scans = 6144;
@@ -124,7 +130,8 @@ TEST_F(LibraryTraceTest, InjectedFailuresAreMarked) {
                        }));
 }
 
-TEST_F(LibraryTraceTest, ABadStreamNameIsShownSafely) {
+TEST_F(LibraryTraceTest, ABadStreamNameIsShownSafely)
+{
     auto block = programBlock(2);
     uint32_t size = 20;
     double rate = 1000;

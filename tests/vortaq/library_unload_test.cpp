@@ -22,12 +22,14 @@ struct Library {
     ReadData read = handle ? reinterpret_cast<ReadData>(dlsym(handle, "ADC_ReadData")) : nullptr;
 };
 
-uint32_t startRun(const Library &library, std::array<uint8_t, 21> &block, double hz) {
+uint32_t startRun(const Library &library, std::array<uint8_t, 21> &block, double hz)
+{
     uint32_t size = 21;
     return library.start(kFirstDevice, block.data(), &size, ":NONE:", &hz, 0x4000000, 5);
 }
 
-TEST(LibraryUnloadTest, UnloadsWithARunOnAndComesBackFresh) {
+TEST(LibraryUnloadTest, UnloadsWithARunOnAndComesBackFresh)
+{
     auto block = programBlock(8);
     {
         const Library library;
@@ -42,7 +44,8 @@ TEST(LibraryUnloadTest, UnloadsWithARunOnAndComesBackFresh) {
     dlclose(again.handle);
 }
 
-TEST(LibraryUnloadDeathTest, ExitsCleanlyWithARunOnAndAReadWaiting) {
+TEST(LibraryUnloadDeathTest, ExitsCleanlyWithARunOnAndAReadWaiting)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -16,7 +16,8 @@ inline constexpr uint32_t kProgramRingBytes = 0x4000000;
 using Block = std::array<uint8_t, 21>;
 
 // The block the program sends: sixteen range codes of 1, then 0, 5, channels, 0, 0.
-inline Block blockFor(unsigned first, unsigned last) {
+inline Block blockFor(unsigned first, unsigned last)
+{
     Block block{};
     block.fill(1);
     block[16] = 0;
@@ -33,7 +34,8 @@ struct Started {
 };
 
 inline Started startRing(DeviceModel &model, Block &block, double hz,
-                         uint32_t ringBytes = kProgramRingBytes) {
+                         uint32_t ringBytes = kProgramRingBytes)
+{
     uint32_t size = 21;
     double rate = hz;
     const uint32_t code =
@@ -48,14 +50,16 @@ struct Read {
 };
 
 inline Read readScans(DeviceModel &model, Block &block, uint32_t scans, unsigned channels,
-                      double timeout = 0.4) {
+                      double timeout = 0.4)
+{
     Read read{0, scans, std::vector<double>(std::size_t{scans} * channels)};
     read.code = model.readData(kSelector, block.data(), &read.scans, read.volts.data(), timeout);
     return read;
 }
 
 // The converter step a sawtooth sample stands at.
-inline long sawtoothStep(double volts) {
+inline long sawtoothStep(double volts)
+{
     return std::lround((volts - kInputLowVolts) / kInputStepVolts);
 }
 

@@ -27,11 +27,13 @@ const Preset kPresets[] = {
     {"Test360Hz9Channels", 360, 9, 5000, 2777800ns, 4},
 };
 
-void PrintTo(const Preset &p, std::ostream *out) {
+void PrintTo(const Preset &p, std::ostream *out)
+{
     *out << p.name;
 }
 
-std::string presetName(const ::testing::TestParamInfo<Preset> &info) {
+std::string presetName(const ::testing::TestParamInfo<Preset> &info)
+{
     return info.param.name;
 }
 
@@ -42,7 +44,8 @@ protected:
     Block block = blockFor(0, GetParam().channels - 1);
 };
 
-TEST_P(PresetTest, EachReadReturnsWhenItsLastScanIsDue) {
+TEST_P(PresetTest, EachReadReturnsWhenItsLastScanIsDue)
+{
     const Preset &p = GetParam();
     const Nanos start = clock.now();
     ASSERT_EQ(startRing(model, block, p.hz).code, kOk);
@@ -54,7 +57,8 @@ TEST_P(PresetTest, EachReadReturnsWhenItsLastScanIsDue) {
     }
 }
 
-TEST_P(PresetTest, SawtoothRunsOnWithoutLostOrRepeatedScans) {
+TEST_P(PresetTest, SawtoothRunsOnWithoutLostOrRepeatedScans)
+{
     const Preset &p = GetParam();
     ASSERT_EQ(startRing(model, block, p.hz).code, kOk);
     long expected = 0;
@@ -74,7 +78,8 @@ protected:
     static constexpr unsigned kChannels = 3;
     static constexpr Nanos kPeriod = 32500ns; // 30722 Hz asked, 10 MHz / 325 given
 
-    void start(uint32_t ringBytes = kProgramRingBytes) {
+    void start(uint32_t ringBytes = kProgramRingBytes)
+    {
         startTime = clock.now();
         ASSERT_EQ(startRing(model, block, 30722, ringBytes).code, kOk);
     }
@@ -86,7 +91,8 @@ protected:
     Nanos startTime{};
 };
 
-TEST_F(RingReadTest, StartWritesTheRealRateBack) {
+TEST_F(RingReadTest, StartWritesTheRealRateBack)
+{
     const struct {
         double asked;
         double real;
@@ -97,7 +103,8 @@ TEST_F(RingReadTest, StartWritesTheRealRateBack) {
     }
 }
 
-TEST_F(RingReadTest, ScansAlreadyDueAreReturnedWithoutWaiting) {
+TEST_F(RingReadTest, ScansAlreadyDueAreReturnedWithoutWaiting)
+{
     start();
     clock.advance(kPeriod * 99); // scans 0 to 99 due
     const Nanos before = clock.now();
@@ -107,7 +114,8 @@ TEST_F(RingReadTest, ScansAlreadyDueAreReturnedWithoutWaiting) {
     EXPECT_EQ(clock.sleeps(), 0);
 }
 
-TEST_F(RingReadTest, TimeOutConsumesNothingAndTheNextReadGetsTheSameScans) {
+TEST_F(RingReadTest, TimeOutConsumesNothingAndTheNextReadGetsTheSameScans)
+{
     start();
     std::vector<double> volts(6144 * kChannels, 123.0);
     uint32_t scans = 6144;
@@ -122,14 +130,16 @@ TEST_F(RingReadTest, TimeOutConsumesNothingAndTheNextReadGetsTheSameScans) {
     EXPECT_EQ(clock.now() - startTime, kPeriod * 6143);
 }
 
-TEST_F(RingReadTest, ZeroTimeOutReturnsAtOnce) {
+TEST_F(RingReadTest, ZeroTimeOutReturnsAtOnce)
+{
     start();
     EXPECT_EQ(readScans(model, block, 2, kChannels, 0.0).code, kTimeout);
     EXPECT_EQ(clock.now(), startTime);
     EXPECT_EQ(readScans(model, block, 1, kChannels, 0.0).code, kOk); // scan 0 is due at the start
 }
 
-TEST_F(RingReadTest, SlowPresetTimesOutUntilAWholeReadIsDue) {
+TEST_F(RingReadTest, SlowPresetTimesOutUntilAWholeReadIsDue)
+{
     Block nine = blockFor(0, 8);
     startTime = clock.now();
     ASSERT_EQ(startRing(model, nine, 360).code, kOk);
@@ -143,7 +153,8 @@ TEST_F(RingReadTest, SlowPresetTimesOutUntilAWholeReadIsDue) {
     EXPECT_EQ(clock.now() - startTime, 2777800ns * 4999);
 }
 
-TEST_F(RingReadTest, WritesOnlyTheScansAsked) {
+TEST_F(RingReadTest, WritesOnlyTheScansAsked)
+{
     start();
     std::vector<double> volts(10 * kChannels, 99.0);
     uint32_t scans = 7;
@@ -153,7 +164,8 @@ TEST_F(RingReadTest, WritesOnlyTheScansAsked) {
         EXPECT_EQ(volts[i] == 99.0, i >= 7 * kChannels) << i;
 }
 
-TEST_F(RingReadTest, ZeroScansSucceedsAndConsumesNothing) {
+TEST_F(RingReadTest, ZeroScansSucceedsAndConsumesNothing)
+{
     start();
     uint32_t scans = 0;
     EXPECT_EQ(model.readData(kSelector, block.data(), &scans, nullptr, 0.4), kOk);
@@ -167,13 +179,15 @@ struct BacklogCase {
     uint32_t code;
 };
 
-void PrintTo(const BacklogCase &c, std::ostream *out) {
+void PrintTo(const BacklogCase &c, std::ostream *out)
+{
     *out << "backlog " << c.backlog;
 }
 
 class RingBacklogTest : public RingReadTest, public ::testing::WithParamInterface<BacklogCase> {};
 
-TEST_P(RingBacklogTest, OverrunOnlyWhenTheBacklogExceedsTheRing) {
+TEST_P(RingBacklogTest, OverrunOnlyWhenTheBacklogExceedsTheRing)
+{
     start(1000 * kChannels * 2);
     ASSERT_EQ(readScans(model, block, 10, kChannels).code, kOk);
     clock.advance(kPeriod * (10 + GetParam().backlog - 1) - (clock.now() - startTime));
@@ -187,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, RingBacklogTest,
                              return "Backlog" + std::to_string(info.param.backlog);
                          });
 
-TEST_F(RingReadTest, OverrunIsReportedOnceThenFreshScansFollowInOrder) {
+TEST_F(RingReadTest, OverrunIsReportedOnceThenFreshScansFollowInOrder)
+{
     start(1000 * kChannels * 2);
     ASSERT_EQ(readScans(model, block, 10, kChannels).code, kOk);
     clock.advance(kPeriod * 5000);
@@ -205,7 +220,8 @@ TEST_F(RingReadTest, OverrunIsReportedOnceThenFreshScansFollowInOrder) {
     EXPECT_EQ(firstStep(next), dueAtOverrun + 10);
 }
 
-TEST_F(RingReadTest, ScansDueBeyondTheRangeOfTheClockTimeOut) {
+TEST_F(RingReadTest, ScansDueBeyondTheRangeOfTheClockTimeOut)
+{
     Block one = blockFor(0, 0);
     uint32_t size = 21;
     double rate = 0.0024; // 417 s a scan
@@ -216,7 +232,8 @@ TEST_F(RingReadTest, ScansDueBeyondTheRangeOfTheClockTimeOut) {
     EXPECT_EQ(volts, std::vector<double>(4, 55.0));
 }
 
-TEST_F(RingReadTest, AskingForMoreThanTheRingHoldsIsInvalid) {
+TEST_F(RingReadTest, AskingForMoreThanTheRingHoldsIsInvalid)
+{
     start(1000 * kChannels * 2);
     EXPECT_EQ(readScans(model, block, 1001, kChannels).code, kInvalidParameter);
     EXPECT_EQ(readScans(model, block, 1000, kChannels).code, kOk);

@@ -10,7 +10,8 @@ namespace {
 
 class RunStateTest : public ::testing::Test {
 protected:
-    void startAndRead(uint32_t scans) {
+    void startAndRead(uint32_t scans)
+    {
         ASSERT_EQ(startRing(model, block, 30722).code, kOk);
         ASSERT_EQ(readScans(model, block, scans, 3).code, kOk);
     }
@@ -21,7 +22,8 @@ protected:
     Block block = blockFor(0, 2);
 };
 
-TEST_F(RunStateTest, EndStopsTheRunAndReportsAQuietStatus) {
+TEST_F(RunStateTest, EndStopsTheRunAndReportsAQuietStatus)
+{
     startAndRead(10);
     uint32_t status = 77;
     EXPECT_EQ(model.endRing(kSelector, &status), kOk);
@@ -30,7 +32,8 @@ TEST_F(RunStateTest, EndStopsTheRunAndReportsAQuietStatus) {
     EXPECT_EQ(model.endRing(kSelector, nullptr), kNotReady);
 }
 
-TEST_F(RunStateTest, CloseDeviceEndsARunByIndexOrSelector) {
+TEST_F(RunStateTest, CloseDeviceEndsARunByIndexOrSelector)
+{
     for (const uint32_t index : {0u, kSelector}) {
         startAndRead(10);
         EXPECT_EQ(model.closeDevice(index), kOk);
@@ -39,18 +42,21 @@ TEST_F(RunStateTest, CloseDeviceEndsARunByIndexOrSelector) {
     }
 }
 
-TEST_F(RunStateTest, CloseDeviceWithoutRunSucceeds) {
+TEST_F(RunStateTest, CloseDeviceWithoutRunSucceeds)
+{
     EXPECT_EQ(model.closeDevice(0), kOk);
 }
 
-TEST_F(RunStateTest, ClosingOtherIndexesLeavesTheRunOn) {
+TEST_F(RunStateTest, ClosingOtherIndexesLeavesTheRunOn)
+{
     startAndRead(10);
     for (uint32_t index = 1; index < 32; ++index)
         EXPECT_EQ(model.closeDevice(index), kNoSuchDevice) << index;
     EXPECT_EQ(nextStep(), 10);
 }
 
-TEST_F(RunStateTest, ANewRunStartsAtScanZeroAndItsOwnStartTime) {
+TEST_F(RunStateTest, ANewRunStartsAtScanZeroAndItsOwnStartTime)
+{
     startAndRead(100);
     ASSERT_EQ(model.endRing(kSelector, nullptr), kOk);
     clock.advance(3s);
@@ -61,11 +67,13 @@ TEST_F(RunStateTest, ANewRunStartsAtScanZeroAndItsOwnStartTime) {
     EXPECT_EQ(clock.now() - restart, 32500ns * 9);
 }
 
-TEST_F(RunStateTest, OneDeviceAnswersAtIndexZero) {
+TEST_F(RunStateTest, OneDeviceAnswersAtIndexZero)
+{
     EXPECT_EQ(model.devices(), 1u);
 }
 
-TEST_F(RunStateTest, PowerUpEndsTheRunAndClearsOutputs) {
+TEST_F(RunStateTest, PowerUpEndsTheRunAndClearsOutputs)
+{
     startAndRead(10);
     const uint32_t ones = 0xFFFFFFFF;
     const uint8_t mask = 0x0F;

@@ -7,7 +7,8 @@
 namespace vortaq {
 namespace {
 
-TEST(ScanClockTest, TakesTheNearestDivisorOfTenMegahertz) {
+TEST(ScanClockTest, TakesTheNearestDivisorOfTenMegahertz)
+{
     const struct {
         double asked;
         uint32_t divisor;
@@ -24,7 +25,8 @@ TEST(ScanClockTest, TakesTheNearestDivisorOfTenMegahertz) {
     }
 }
 
-TEST(ScanClockTest, RefusesRatesNoDivisorGives) {
+TEST(ScanClockTest, RefusesRatesNoDivisorGives)
+{
     for (const double asked : {0.0, -1.0, 0.002, std::numeric_limits<double>::quiet_NaN(),
                                std::numeric_limits<double>::infinity()})
         EXPECT_FALSE(ScanClock::forRate(asked)) << asked;

@@ -16,7 +16,8 @@ namespace {
 constexpr double kStep = 20.0 / 65536.0;
 constexpr uint32_t kDivisor30722 = 325;
 
-TEST(QuantiseTest, RoundsToTheNearestStepWithinTheRange) {
+TEST(QuantiseTest, RoundsToTheNearestStepWithinTheRange)
+{
     const struct {
         double in;
         double out;
@@ -29,7 +30,8 @@ TEST(QuantiseTest, RoundsToTheNearestStepWithinTheRange) {
         EXPECT_DOUBLE_EQ(quantise(c.in), c.out) << c.in;
 }
 
-TEST(SignalTest, EverySampleLiesOnTheConverterGrid) {
+TEST(SignalTest, EverySampleLiesOnTheConverterGrid)
+{
     const SignalSource source{{12345, 54321}, kDivisor30722};
     for (uint64_t scan = 0; scan < 3000; scan += 7)
         for (unsigned c = 0; c < 16; ++c) {
@@ -40,7 +42,8 @@ TEST(SignalTest, EverySampleLiesOnTheConverterGrid) {
         }
 }
 
-TEST(SignalTest, SawtoothRisesOneStepPerScanAndWraps) {
+TEST(SignalTest, SawtoothRisesOneStepPerScanAndWraps)
+{
     const SignalSource source{{0, 0}, kDivisor30722};
     const struct {
         uint64_t scan;
@@ -53,7 +56,8 @@ TEST(SignalTest, SawtoothRisesOneStepPerScanAndWraps) {
 }
 
 // Two seconds of a sine channel at 30769 Hz.
-std::vector<double> twoSeconds(unsigned channel) {
+std::vector<double> twoSeconds(unsigned channel)
+{
     const SignalSource source{{0, 0}, kDivisor30722};
     std::vector<double> volts;
     for (uint64_t scan = 0; scan < 2 * 30769; ++scan)
@@ -61,7 +65,8 @@ std::vector<double> twoSeconds(unsigned channel) {
     return volts;
 }
 
-int risingCrossings(const std::vector<double> &volts) {
+int risingCrossings(const std::vector<double> &volts)
+{
     int crossings = 0;
     bool low = false;
     for (double v : volts) {
@@ -75,7 +80,8 @@ int risingCrossings(const std::vector<double> &volts) {
     return crossings;
 }
 
-TEST(SignalTest, SineChannelsHaveDistinctFrequenciesAndAmplitudes) {
+TEST(SignalTest, SineChannelsHaveDistinctFrequenciesAndAmplitudes)
+{
     std::set<int> frequencies;
     std::set<long> amplitudesMillivolts;
     for (unsigned c = 3; c < 16; ++c) {
@@ -93,7 +99,8 @@ TEST(SignalTest, SineChannelsHaveDistinctFrequenciesAndAmplitudes) {
 
 // Against the mean of its neighbours a smooth sine differs by well under a step, so what
 // remains is quantisation (at most one step) and the noise.
-TEST(SignalTest, SineChannelsCarryALittleNoise) {
+TEST(SignalTest, SineChannelsCarryALittleNoise)
+{
     for (unsigned c = 3; c < 16; ++c) {
         const auto volts = twoSeconds(c);
         double largest = 0;
@@ -110,7 +117,8 @@ protected:
     DeviceModel model{clock};
 };
 
-TEST_F(DeliveredSignalTest, DacsLoopBackOnChannelsZeroAndOne) {
+TEST_F(DeliveredSignalTest, DacsLoopBackOnChannelsZeroAndOne)
+{
     Block block = blockFor(0, 1);
     ASSERT_EQ(startRing(model, block, 1000).code, kOk);
     for (const uint16_t counts : {0, 1, 13107, 32768, 65534, 65535}) {
@@ -125,7 +133,8 @@ TEST_F(DeliveredSignalTest, DacsLoopBackOnChannelsZeroAndOne) {
     }
 }
 
-TEST_F(DeliveredSignalTest, DacsStartAtZeroVolts) {
+TEST_F(DeliveredSignalTest, DacsStartAtZeroVolts)
+{
     Block block = blockFor(0, 1);
     ASSERT_EQ(startRing(model, block, 1000).code, kOk);
     const Read read = readScans(model, block, 1, 2);
@@ -137,14 +146,16 @@ struct Range {
     unsigned last;
 };
 
-void PrintTo(const Range &r, std::ostream *out) {
+void PrintTo(const Range &r, std::ostream *out)
+{
     *out << "channels " << r.first << " to " << r.last;
 }
 
 class ChannelLayoutTest : public DeliveredSignalTest,
                           public ::testing::WithParamInterface<Range> {};
 
-TEST_P(ChannelLayoutTest, ScansFollowEachOtherChannelsFirstToLast) {
+TEST_P(ChannelLayoutTest, ScansFollowEachOtherChannelsFirstToLast)
+{
     const auto [first, last] = GetParam();
     const unsigned channels = last - first + 1;
     Block block = blockFor(first, last);
@@ -167,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ChannelLayoutTest,
                                     std::to_string(info.param.last);
                          });
 
-TEST_F(DeliveredSignalTest, SamplesDependOnlyOnScanAndChannel) {
+TEST_F(DeliveredSignalTest, SamplesDependOnlyOnScanAndChannel)
+{
     Block block = blockFor(0, 15);
     ASSERT_EQ(startRing(model, block, 30722).code, kOk);
     const Read whole = readScans(model, block, 600, 16);

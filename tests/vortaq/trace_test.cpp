@@ -15,7 +15,8 @@
 namespace vortaq {
 namespace {
 
-TEST(TraceLineTest, FormatsEachKindOfValue) {
+TEST(TraceLineTest, FormatsEachKindOfValue)
+{
     const uint32_t word = 0xF7;
     const uint8_t mask = 0x0F;
     const double rate = 30722;
@@ -35,7 +36,8 @@ TEST(TraceLineTest, FormatsEachKindOfValue) {
                     "real=30769.23076923077 block=01f000 stream=:NONE: -> 0\n");
 }
 
-TEST(TraceLineTest, NullPointersShowAsNull) {
+TEST(TraceLineTest, NullPointersShowAsNull)
+{
     const std::string line = TraceLine("F")
                                  .hex("data", static_cast<const uint32_t *>(nullptr))
                                  .hex("mask", static_cast<const uint8_t *>(nullptr))
@@ -47,14 +49,16 @@ TEST(TraceLineTest, NullPointersShowAsNull) {
     EXPECT_EQ(line, "F data=null mask=null scans=null rate=null stream=null -> 1460 injected\n");
 }
 
-TEST(TraceLineTest, TextIsCutAndUnprintableBytesMasked) {
+TEST(TraceLineTest, TextIsCutAndUnprintableBytesMasked)
+{
     EXPECT_EQ(TraceLine("F").text("s", "a b\nc").finish(), "F s=a?b?c\n");
     const std::string longName(40, 'x');
     EXPECT_EQ(TraceLine("F").text("s", longName.c_str()).finish(),
               "F s=" + std::string(32, 'x') + "\n");
 }
 
-TEST(TraceLineTest, RealsReadBackExactly) {
+TEST(TraceLineTest, RealsReadBackExactly)
+{
     for (const double v : {0.1, 1e7 / 27778, 0.0, -2.5}) {
         const std::string line = TraceLine("F").real("v", v).finish();
         EXPECT_EQ(std::strtod(line.c_str() + 4, nullptr), v) << line;
@@ -64,17 +68,20 @@ TEST(TraceLineTest, RealsReadBackExactly) {
 class Pipe {
 public:
     Pipe() { EXPECT_EQ(pipe2(fds_, O_CLOEXEC | O_NONBLOCK), 0); }
-    ~Pipe() {
+    ~Pipe()
+    {
         closeReadEnd();
         ::close(fds_[1]);
     }
     int writeEnd() const { return fds_[1]; }
-    void closeReadEnd() {
+    void closeReadEnd()
+    {
         if (fds_[0] >= 0)
             ::close(fds_[0]);
         fds_[0] = -1;
     }
-    std::string drain() {
+    std::string drain()
+    {
         std::string text;
         char buffer[4096];
         ssize_t n;
@@ -87,7 +94,8 @@ private:
     int fds_[2] = {-1, -1};
 };
 
-TEST(CallTraceTest, WritesLinesToTheDescriptor) {
+TEST(CallTraceTest, WritesLinesToTheDescriptor)
+{
     Pipe pipe;
     CallTrace trace(pipe.writeEnd());
     ASSERT_TRUE(trace.enabled());
@@ -97,7 +105,8 @@ TEST(CallTraceTest, WritesLinesToTheDescriptor) {
               "GetDevices -> 1\nDIO_ReadAll device=0xfffffffd -> 0 levels=0xffffff00\n");
 }
 
-TEST(CallTraceTest, ClosedDescriptorTracesNothing) {
+TEST(CallTraceTest, ClosedDescriptorTracesNothing)
+{
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     ::close(fds[0]);
@@ -106,7 +115,8 @@ TEST(CallTraceTest, ClosedDescriptorTracesNothing) {
     EXPECT_FALSE(CallTrace(-1).enabled());
 }
 
-TEST(CallTraceTest, AReaderThatWentAwayStopsTheTraceWithoutSignal) {
+TEST(CallTraceTest, AReaderThatWentAwayStopsTheTraceWithoutSignal)
+{
     Pipe pipe;
     CallTrace trace(pipe.writeEnd());
     pipe.closeReadEnd();
@@ -117,7 +127,8 @@ TEST(CallTraceTest, AReaderThatWentAwayStopsTheTraceWithoutSignal) {
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
 }
 
-TEST(CallTraceTest, DescriptorComesFromTheEnvironment) {
+TEST(CallTraceTest, DescriptorComesFromTheEnvironment)
+{
     const struct {
         const char *value;
         int fd;

@@ -15,7 +15,8 @@ public:
     explicit VirtualClock(Nanos start = 7s) : now_(start.count()) {}
 
     Nanos now() const override { return Nanos(now_.load()); }
-    void sleepUntil(Nanos t) override {
+    void sleepUntil(Nanos t) override
+    {
         ++sleeps_;
         auto current = now_.load();
         while (current < t.count() && !now_.compare_exchange_weak(current, t.count())) {
