@@ -58,11 +58,8 @@ void TForm1::connectHandlers()
 
 void TForm1::FormCreate()
 {
-    S.LowBitmap = QPixmap();
-    S.HighBitmap = QPixmap();
     S.ResultLines.clear();
-    for (int i = 0; i < 8; ++i)
-        S.BitImages[i] = LevelImage[i];
+    S.BitImages = LevelImage;
     S.LowBitmap = QPixmap::fromImage(LevelImages[0]);
     S.HighBitmap = QPixmap::fromImage(LevelImages[1]);
     tbRateChange();
