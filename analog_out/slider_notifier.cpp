@@ -30,6 +30,12 @@ SliderNotifier::SliderNotifier(QSlider *slider) : QObject(slider), slider_(slide
     slider->installEventFilter(this);
 }
 
+void SliderNotifier::setByAssistant(int position)
+{
+    slider_->setValue(position);
+    emit changed();
+}
+
 void SliderNotifier::actionTriggered(int action)
 {
     // A held page click repeats "no action" once the handle has reached the pointer.

@@ -14,6 +14,10 @@ class SliderNotifier : public QObject {
 public:
     explicit SliderNotifier(QSlider *slider); // owned by the slider
 
+    // A value an assistive tool sets for the user: moves the slider there and raises
+    // `changed` once, even when the position stays.
+    void setByAssistant(int position);
+
 signals:
     void changed();
 

@@ -1,17 +1,6 @@
-#include "main_window.h"
-#include "vortaq_library.h"
-
-#include <QApplication>
-#include <QStyleFactory>
+#include "startup.h"
 
 int main(int argc, char *argv[])
 {
-    // The window keeps its pixel geometry whatever the screen's scale.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    device::VortaqLibrary library;
-    TForm1 form(library);
-    form.show();
-    return QApplication::exec();
+    return runWindowProgram(argc, argv);
 }

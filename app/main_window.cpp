@@ -5,6 +5,7 @@
 #include "paint_box.h"
 #include "result_panel_accessible.h"
 #include "result_panel_painter.h"
+#include "slider_accessible.h"
 #include "text_format.h"
 
 #include <QListWidget>
@@ -16,7 +17,9 @@
 TForm1::TForm1(device::DeviceLibrary &device, const PerfCounter &counter, QWidget *parent)
     : QWidget(parent), device_(device), counter_(counter)
 {
-    acquisition::installResultPanelAccessibility(); // before any interface is made and cached
+    // Before any interface is made and cached.
+    acquisition::installResultPanelAccessibility();
+    installSliderAccessibility();
     LevelImages = {levelImage(0), levelImage(1)};
     createControls();
     setTabOrder();

@@ -1,17 +1,22 @@
 #include "vortaq_library.h"
 
-#include "vortaq.h"
+#include <utility>
 
 namespace device {
 
+VortaqLibrary::VortaqLibrary(std::shared_ptr<void> module, const VortaqCalls &calls)
+    : module_(std::move(module)), calls_(calls)
+{
+}
+
 Result VortaqLibrary::CloseDevice(std::uint32_t deviceIndex)
 {
-    return ::VORTAQ_CloseDevice(deviceIndex);
+    return calls_.closeDevice(deviceIndex);
 }
 
 Result VortaqLibrary::GetDevices()
 {
-    return ::GetDevices();
+    return calls_.getDevices();
 }
 
 Result VortaqLibrary::ADC_FullStartRing(std::uint32_t device, std::uint8_t *config,
@@ -19,19 +24,19 @@ Result VortaqLibrary::ADC_FullStartRing(std::uint32_t device, std::uint8_t *conf
                                         double *clockHz, std::uint32_t ringBytes,
                                         std::uint32_t ringOption)
 {
-    return ::ADC_FullStartRing(device, config, configSize, streamFile, clockHz, ringBytes,
-                               ringOption);
+    return calls_.fullStartRing(device, config, configSize, streamFile, clockHz, ringBytes,
+                                ringOption);
 }
 
 Result VortaqLibrary::ADC_ReadData(std::uint32_t device, std::uint8_t *config, std::uint32_t *scans,
                                    double *volts, double timeoutSeconds)
 {
-    return ::ADC_ReadData(device, config, scans, volts, timeoutSeconds);
+    return calls_.readData(device, config, scans, volts, timeoutSeconds);
 }
 
 Result VortaqLibrary::ADC_BulkContinuousEnd(std::uint32_t device, std::uint32_t *ioStatus)
 {
-    return ::ADC_BulkContinuousEnd(device, ioStatus);
+    return calls_.bulkContinuousEnd(device, ioStatus);
 }
 
 Result VortaqLibrary::DIO_ConfigureMasked(std::uint32_t device, const std::uint8_t *outputMask,
@@ -39,23 +44,23 @@ Result VortaqLibrary::DIO_ConfigureMasked(std::uint32_t device, const std::uint8
                                           std::uint32_t reserved1, std::uint32_t reserved2,
                                           std::uint32_t reserved3)
 {
-    return ::DIO_ConfigureMasked(device, outputMask, reserved0, data, reserved1, reserved2,
-                                 reserved3);
+    return calls_.configureMasked(device, outputMask, reserved0, data, reserved1, reserved2,
+                                  reserved3);
 }
 
 Result VortaqLibrary::DIO_WriteAll(std::uint32_t device, const std::uint32_t *data)
 {
-    return ::DIO_WriteAll(device, data);
+    return calls_.writeAll(device, data);
 }
 
 Result VortaqLibrary::DIO_ReadAll(std::uint32_t device, std::uint32_t *data)
 {
-    return ::DIO_ReadAll(device, data);
+    return calls_.readAll(device, data);
 }
 
 Result VortaqLibrary::DACDirect(std::uint32_t device, std::uint32_t channel, std::uint16_t counts)
 {
-    return ::DACDirect(device, channel, counts);
+    return calls_.dacDirect(device, channel, counts);
 }
 
 } // namespace device

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "device_library.h"
+#include "vortaq_calls.h"
+
+#include <memory>
 
 namespace device {
 
-// Production binding: forwards every call to the shared library libvortaq.
+// Production binding: forwards every call to a loaded device library. Keeps the library loaded
+// for as long as it lives.
 class VortaqLibrary final : public DeviceLibrary {
 public:
+    VortaqLibrary(std::shared_ptr<void> module, const VortaqCalls &calls);
+
     Result CloseDevice(std::uint32_t deviceIndex) override;
     Result GetDevices() override;
     Result ADC_FullStartRing(std::uint32_t device, std::uint8_t *config, std::uint32_t *configSize,
@@ -22,6 +28,10 @@ public:
     Result DIO_WriteAll(std::uint32_t device, const std::uint32_t *data) override;
     Result DIO_ReadAll(std::uint32_t device, std::uint32_t *data) override;
     Result DACDirect(std::uint32_t device, std::uint32_t channel, std::uint16_t counts) override;
+
+private:
+    std::shared_ptr<void> module_;
+    VortaqCalls calls_;
 };
 
 } // namespace device

@@ -1,10 +1,26 @@
 #include "measuring_library.h"
 
+#include "load_report.h"
+
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 constexpr device::Result kOverrun = 111;
 
+device::DeviceLibrary &loaded(const device::VortaqLoad &load)
+{
+    if (!load.ok()) {
+        std::fprintf(stderr, "readings_bench: %s\n", device::loadFailureText(load).c_str());
+        std::exit(2);
+    }
+    return *load.library;
+}
+
 } // namespace
+
+MeasuringLibrary::MeasuringLibrary() : load_(device::loadVortaq()), real_(loaded(load_)) {}
 
 device::Result MeasuringLibrary::CloseDevice(std::uint32_t deviceIndex)
 {

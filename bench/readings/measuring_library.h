@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device_library.h"
-#include "vortaq_library.h"
+#include "vortaq_loader.h"
 
 #include <cstdint>
 
@@ -9,6 +9,8 @@
 // rate the library wrote back, and how the reads ended.
 class MeasuringLibrary final : public device::DeviceLibrary {
 public:
+    MeasuringLibrary(); // ends the process when the device library cannot be used
+
     double realHz = 0;          // written back by the last successful ring start
     std::uint64_t overruns = 0; // reads that ended in a ring overrun
     std::uint64_t timeouts = 0;
@@ -35,5 +37,6 @@ public:
                              std::uint16_t counts) override;
 
 private:
-    device::VortaqLibrary real_;
+    device::VortaqLoad load_;
+    device::DeviceLibrary &real_;
 };

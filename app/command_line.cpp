@@ -1,0 +1,50 @@
+#include "command_line.h"
+
+namespace startup {
+
+CommandLine::CommandLine()
+    : help_({QStringLiteral("h"), QStringLiteral("help")},
+            QStringLiteral("Show this help and exit.")),
+      version_({QStringLiteral("v"), QStringLiteral("version")},
+               QStringLiteral("Show the version and the device library file in use, and exit."))
+{
+    parser_.setApplicationDescription(
+        QStringLiteral("Test tool for a multifunction data-acquisition device: a ring-buffered "
+                       "analog acquisition, digital port A and the two analog outputs, in one "
+                       "window.\n\nThe device library libvortaq.so is looked for on "
+                       "LD_LIBRARY_PATH first, then beside the program. Qt's own options such "
+                       "as -style NAME and -platform NAME are accepted too."));
+    parser_.addOption(help_);
+    parser_.addOption(version_);
+}
+
+bool CommandLine::parse(const QStringList &arguments)
+{
+    return parser_.parse(arguments) && parser_.positionalArguments().isEmpty();
+}
+
+QString CommandLine::errorText() const
+{
+    if (!parser_.errorText().isEmpty())
+        return parser_.errorText();
+    if (!parser_.positionalArguments().isEmpty())
+        return QStringLiteral("Unexpected argument '%1'.").arg(parser_.positionalArguments()[0]);
+    return {};
+}
+
+QString versionText(const device::VortaqLoad &load)
+{
+    QString library;
+    if (load.file.empty())
+        library = QStringLiteral("none loaded (%1)").arg(QString::fromStdString(load.loaderError));
+    else if (!load.missingCall.empty())
+        library =
+            QStringLiteral("%1 (lacks the call %2)")
+                .arg(QString::fromStdString(load.file), QString::fromStdString(load.missingCall));
+    else
+        library = QString::fromStdString(load.file);
+    return QStringLiteral("ring-etest %1\ndevice library: %2\n")
+        .arg(QStringLiteral(RING_ETEST_VERSION), library);
+}
+
+} // namespace startup

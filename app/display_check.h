@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace startup {
+
+// Whether the platform Qt would start for these arguments and this environment has a display
+// to connect to: an X or Wayland platform needs DISPLAY or WAYLAND_DISPLAY; platforms of their
+// own (offscreen, minimal, vnc, framebuffers) always have one.
+bool displayAvailable(const QStringList &arguments, const QProcessEnvironment &environment);
+
+// The one line the program prints when it has no display, `reason` saying what is missing.
+QString noDisplayLine(const QString &reason);
+
+} // namespace startup
