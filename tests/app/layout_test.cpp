@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -96,6 +100,33 @@ TEST_F(LayoutTest, EveryControlHasItsParentAndGeometry)
         EXPECT_EQ(w->font(), form.font()) << p.name;
     }
 }
+
+// The user may choose any installed widget style; every control keeps its place in each.
+class LayoutInStyle : public ::testing::TestWithParam<QString> {
+protected:
+    void SetUp() override { QApplication::setStyle(GetParam()); }
+    void TearDown() override { QApplication::setStyle(QStringLiteral("Fusion")); }
+};
+
+TEST_P(LayoutInStyle, EveryControlKeepsItsPlaceAndSize)
+{
+    ASSERT_EQ(QApplication::style()->name().toLower(), GetParam().toLower());
+    FakeDevice device;
+    TForm1 form{device};
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.size(), QSize(711, 761));
+    for (const Placed &p : kPlaced) {
+        QWidget *w = form.findChild<QWidget *>(QString::fromLatin1(p.name));
+        ASSERT_NE(w, nullptr) << p.name;
+        EXPECT_EQ(w->geometry(), p.geometry) << p.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, LayoutInStyle, ::testing::ValuesIn(QStyleFactory::keys()),
+                         [](const ::testing::TestParamInfo<QString> &info) {
+                             return info.param.toStdString();
+                         });
 
 TEST_F(LayoutTest, TextsAndStartStates)
 {
