@@ -65,7 +65,80 @@ void walk(AtspiAccessible *a, int depth, std::vector<AccessibleNode> &out)
     }
 }
 
+// The `occurrence`-th object with `role` under `a`, depth-first, with a reference the caller
+// drops; counts down `occurrence` as it passes others.
+AtspiAccessible *findWithRole(AtspiAccessible *a, const std::string &role, int &occurrence,
+                              int depth)
+{
+    GError *error = nullptr;
+    if (depth > 40)
+        return nullptr;
+    const std::string own = take(atspi_accessible_get_role_name(a, &error));
+    clear(error);
+    if (own == role && occurrence-- == 0)
+        return static_cast<AtspiAccessible *>(g_object_ref(a));
+    const gint count = atspi_accessible_get_child_count(a, &error);
+    clear(error);
+    for (gint i = 0; i < count; ++i) {
+        AtspiAccessible *child = atspi_accessible_get_child_at_index(a, i, &error);
+        clear(error);
+        if (!child)
+            continue;
+        AtspiAccessible *found = findWithRole(child, role, occurrence, depth + 1);
+        g_object_unref(child);
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
+AtspiAccessible *application(pid_t pid)
+{
+    AtspiAccessible *desktop = atspi_get_desktop(0);
+    if (!desktop)
+        return nullptr;
+    GError *error = nullptr;
+    AtspiAccessible *found = nullptr;
+    const gint apps = atspi_accessible_get_child_count(desktop, &error);
+    clear(error);
+    for (gint i = 0; i < apps && !found; ++i) {
+        AtspiAccessible *app = atspi_accessible_get_child_at_index(desktop, i, &error);
+        clear(error);
+        if (!app)
+            continue;
+        const guint appPid = atspi_accessible_get_process_id(app, &error);
+        clear(error);
+        if (static_cast<pid_t>(appPid) == pid)
+            found = app;
+        else
+            g_object_unref(app);
+    }
+    g_object_unref(desktop);
+    return found;
+}
+
 } // namespace
+
+bool A11yReader::setValue(pid_t pid, const std::string &role, int occurrence, double value)
+{
+    AtspiAccessible *app = application(pid);
+    if (!app)
+        return false;
+    atspi_accessible_clear_cache(app);
+    AtspiAccessible *target = findWithRole(app, role, occurrence, 0);
+    g_object_unref(app);
+    if (!target)
+        return false;
+    bool done = false;
+    if (AtspiValue *v = atspi_accessible_get_value_iface(target)) {
+        GError *error = nullptr;
+        done = atspi_value_set_current_value(v, value, &error);
+        clear(error);
+        g_object_unref(v);
+    }
+    g_object_unref(target);
+    return done;
+}
 
 A11yReader::A11yReader(const Desktop &desktop)
 {

@@ -7,12 +7,13 @@
 
 namespace e2e {
 
-Desktop::Desktop()
+Desktop::Desktop(QSize screen)
 {
     int xfd[2];
     if (pipe2(xfd, O_CLOEXEC) != 0)
         return;
-    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(xfd[1]), "-screen", "0", "1600x1200x24",
+    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(xfd[1]), "-screen", "0",
+                   std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "x24",
                    "-nolisten", "tcp", "-nocursor"},
                   {}, {xfd[1]});
     close(xfd[1]);

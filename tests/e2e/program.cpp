@@ -8,21 +8,33 @@
 
 namespace e2e {
 
-Program::Program(const Desktop &desktop)
+Program::Program(const Desktop &desktop, const ProgramOptions &options)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
     traceFd_ = fds[0];
     fcntl(traceFd_, F_SETFL, O_NONBLOCK);
-    pid_ = spawn({RING_ETEST_EXE},
-                 {{"DISPLAY", desktop.display()},
+    Launch launch;
+    launch.argv = {options.executable.empty() ? std::string(RING_ETEST_EXE) : options.executable};
+    launch.argv.insert(launch.argv.end(), options.arguments.begin(), options.arguments.end());
+    launch.env = {{"DISPLAY", desktop.display()},
                   {"DBUS_SESSION_BUS_ADDRESS", desktop.busAddress()},
                   {"QT_QPA_PLATFORM", "xcb"},
                   {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
-                  {"VORTAQ_TRACE_FD", std::to_string(fds[1])}},
-                 {fds[1]});
+                  {"VORTAQ_TRACE_FD", std::to_string(fds[1])}};
+    launch.env.insert(options.env.begin(), options.env.end());
+    launch.keep = {fds[1]};
+    int err[2] = {-1, -1};
+    if (options.captureStderr && pipe2(err, O_CLOEXEC) == 0) {
+        stderrFd_ = err[0];
+        fcntl(stderrFd_, F_SETFL, O_NONBLOCK);
+        launch.stderrFd = err[1];
+    }
+    pid_ = spawn(launch);
     close(fds[1]);
+    if (err[1] >= 0)
+        close(err[1]);
 }
 
 Program::~Program()
@@ -30,6 +42,25 @@ Program::~Program()
     stop(pid_);
     if (traceFd_ >= 0)
         close(traceFd_);
+    if (stderrFd_ >= 0)
+        close(stderrFd_);
+}
+
+std::optional<int> Program::waitForExit(Millis timeout)
+{
+    const Ending ending = waitForEnd(pid_, timeout);
+    if (!ending.ended)
+        return std::nullopt;
+    pid_ = -1; // reaped
+    signal_ = ending.signal;
+    return ending.exitCode;
+}
+
+const std::string &Program::stderrText()
+{
+    if (stderrFd_ >= 0)
+        drain(stderrFd_, stderr_);
+    return stderr_;
 }
 
 bool Program::running()

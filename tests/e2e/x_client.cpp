@@ -101,6 +101,19 @@ void XClient::click(unsigned long window, QPoint at, unsigned button)
     pause();
 }
 
+void XClient::close(unsigned long window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
 void XClient::key(const char *keysymName)
 {
     const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysymName));

@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -24,7 +26,7 @@ using Millis = std::chrono::milliseconds;
 // Xvfb on a free display plus a session D-Bus (for the accessibility bus); both stop with it.
 class Desktop {
 public:
-    Desktop();
+    explicit Desktop(QSize screen = QSize(1600, 1200));
     ~Desktop();
     Desktop(const Desktop &) = delete;
     Desktop &operator=(const Desktop &) = delete;
@@ -40,10 +42,18 @@ private:
     std::string busAddress_;
 };
 
+// How to start the program under test; by default the build's own, as it is.
+struct ProgramOptions {
+    std::string executable; // empty: the build's ring-etest
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> env; // added to the desktop's
+    bool captureStderr = false;
+};
+
 // The real program with the build's own stand-in library, tracing every device call to a pipe.
 class Program {
 public:
-    explicit Program(const Desktop &desktop);
+    explicit Program(const Desktop &desktop, const ProgramOptions &options = {});
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -55,10 +65,19 @@ public:
     // Waits until some trace line satisfies `match`; returns it.
     std::optional<std::string> waitForTrace(const std::function<bool(const std::string &)> &match,
                                             Millis timeout);
+    // Its exit code once it has ended by itself (-1 when a signal ended it); nothing when it
+    // still runs after `timeout` (it is stopped then).
+    std::optional<int> waitForExit(Millis timeout);
+    bool endedBySignal() const { return signal_ != 0; }
+    // What it wrote to standard error so far, when captured.
+    const std::string &stderrText();
 
 private:
     pid_t pid_ = -1;
     int traceFd_ = -1;
+    int stderrFd_ = -1;
+    int signal_ = 0;
+    std::string stderr_;
     std::string partial_;
     std::vector<std::string> lines_;
 };
@@ -80,6 +99,8 @@ public:
     void click(unsigned long window, QPoint at, unsigned button = 1);
     // Press and release of a key named as X names it: "Tab", "Right", "space", "Home".
     void key(const char *keysymName);
+    // Asks the window to close, as a window manager's close button does.
+    void close(unsigned long window);
     QImage grab(unsigned long window);
     // The window once it shows more than one colour, that is once it has been painted.
     QImage grabPainted(unsigned long window, Millis timeout);
@@ -108,6 +129,9 @@ public:
     // Depth-first, the application first; empty until the program has registered.
     std::vector<AccessibleNode> tree(pid_t pid);
     std::vector<AccessibleNode> waitForTree(pid_t pid, Millis timeout);
+    // Sets the value of the `occurrence`-th object (from 0, depth-first) with `role` through
+    // its Value interface, as an assistive tool does; false when there is none.
+    bool setValue(pid_t pid, const std::string &role, int occurrence, double value);
 };
 
 const AccessibleNode *findNode(const std::vector<AccessibleNode> &tree, const std::string &role,
