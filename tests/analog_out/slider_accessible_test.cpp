@@ -29,6 +29,11 @@ struct DacSet {
     const char *label; // after the set
 };
 
+void PrintTo(const DacSet &r, std::ostream *os)
+{
+    *os << "DAC " << r.channel << " set to " << r.value.toString().toStdString();
+}
+
 class AssistedDacSet : public ::testing::TestWithParam<DacSet> {
 protected:
     FakeDevice device;

@@ -31,6 +31,11 @@ struct DisplayRow {
     bool available;
 };
 
+void PrintTo(const DisplayRow &r, std::ostream *os)
+{
+    *os << r.name;
+}
+
 class DisplayCheck : public ::testing::TestWithParam<DisplayRow> {};
 
 TEST_P(DisplayCheck, FollowsThePlatformQtWouldStart)
@@ -82,6 +87,11 @@ struct StyleRow {
     bool chosen;
 };
 
+void PrintTo(const StyleRow &r, std::ostream *os)
+{
+    *os << r.name;
+}
+
 class StyleChoice : public ::testing::TestWithParam<StyleRow> {};
 
 TEST_P(StyleChoice, SeesEveryWayQtAccepts)
@@ -111,6 +121,11 @@ struct PlacementRow {
     QPoint expected;
 };
 
+void PrintTo(const PlacementRow &r, std::ostream *os)
+{
+    *os << r.name;
+}
+
 class WindowPlacement : public ::testing::TestWithParam<PlacementRow> {};
 
 TEST_P(WindowPlacement, KeepsTheDesignedPlaceWhereTheWindowFits)
@@ -138,6 +153,11 @@ struct OptionRow {
     QStringList arguments;
     bool ok, help, version;
 };
+
+void PrintTo(const OptionRow &r, std::ostream *os)
+{
+    *os << r.name;
+}
 
 class Options : public ::testing::TestWithParam<OptionRow> {};
 
@@ -176,6 +196,11 @@ struct VersionRow {
     std::string file, missingCall, loaderError;
     const char *library; // the second line after "device library: "
 };
+
+void PrintTo(const VersionRow &r, std::ostream *os)
+{
+    *os << r.name;
+}
 
 class VersionText : public ::testing::TestWithParam<VersionRow> {};
 

@@ -283,3 +283,44 @@ TEST_F(DioDacE2E, DacSliderMovedWithTheKeyboard)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DioDacE2E, SlidersSetByAnAssistiveTool)
+{
+    EXPECT_EQ(labelText("DAC 0"), "DAC 0"); // the program has registered
+    const struct {
+        int slider; // in the window's order: the rate slider, then DAC 0 and DAC 1
+        double value;
+        const char *trace;
+        const char *label;
+    } steps[] = {
+        {1, 40000, "channel=0 counts=40000 -> 0 dac0=40000 dac1=0", "DAC 0: 61% [9C40]"},
+        {2, 255, "channel=1 counts=255 -> 0 dac0=40000 dac1=255", "DAC 1: 0% [00FF]"},
+        {1, 40000, "channel=0 counts=40000 -> 0 dac0=40000 dac1=255", "DAC 0: 61% [9C40]"},
+    };
+    std::size_t count = 0;
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.label);
+        ASSERT_TRUE(a11y.setValue(program.pid(), "slider", s.slider, s.value));
+        ++count;
+        e2e::waitUntil([&] { return traced("DACDirect ").size() >= count; }, kWait);
+        const auto writes = traced("DACDirect ");
+        ASSERT_EQ(writes.size(), count) << "one write per change";
+        EXPECT_EQ(writes.back(), std::string("DACDirect device=0xfffffffd ") + s.trace);
+        std::string label;
+        e2e::waitUntil(
+            [&] {
+                label = labelText(std::string(s.label).substr(0, 5));
+                return label == s.label;
+            },
+            e2e::Millis(5000));
+        EXPECT_EQ(label, s.label);
+    }
+
+    ASSERT_TRUE(a11y.setValue(program.pid(), "slider", 0, 12345));
+    EXPECT_EQ(labelText("12345"), "12345.0 Hz ADC Starts");
+    EXPECT_EQ(program.trace().size(), count) << "the rate slider calls nothing";
+}
+
+} // namespace
