@@ -1,8 +1,8 @@
 // The acquisition core through the recording fake: the calls it makes, what it hands its
 // listeners, and the accounting of a scripted run.
 #include "acquisition_run.h"
-#include "fake_counter.h"
 #include "counting_library.h"
+#include "fake_counter.h"
 #include "fake_device.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +73,9 @@ protected:
     AcquisitionRunTest()
     {
         run.addListener(listener);
-        device.onRead = [this](std::uint32_t *scans, double *volts) { return answer(scans, volts); };
+        device.onRead = [this](std::uint32_t *scans, double *volts) {
+            return answer(scans, volts);
+        };
     }
 
     device::Result answer(std::uint32_t *scans, double *volts)
@@ -118,7 +120,7 @@ TEST_F(AcquisitionRunTest, StartReadAndEndMakeTheWindowsCallsInOrder)
     EXPECT_EQ(start.args, (std::vector<std::uint64_t>{0xFFFFFFFDu, 21, 0x4000000, 0}));
     EXPECT_EQ(start.text, ":NONE:");
     EXPECT_EQ(start.number, kRate);
-    const std::vector<std::uint8_t> block{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    const std::vector<std::uint8_t> block{1, 1, 1, 1, 1, 1, 1, 1,    1, 1, 1,
                                           1, 1, 1, 1, 1, 0, 5, 0x20, 0, 0};
     EXPECT_EQ(start.config, block);
     const FakeDevice::Call read = device.callsOf("ADC_ReadData").at(0);
@@ -143,13 +145,8 @@ TEST_F(AcquisitionRunTest, AFailedStartIsNoRunAndTellsNoListener)
 TEST_F(AcquisitionRunTest, CountsEveryKindOfReadAndEstimatesTheBacklog)
 {
     startWithRamp(std::nullopt);
-    script = {delivered(0.5, 0),
-              {kTimeout, 1.0},
-              {kTimeout, 1.5},
-              {87, 2.0},
-              {0xFFFFFFFFu, 2.5},
-              {87, 3.0},
-              delivered(4.0, 10)};
+    script = {delivered(0.5, 0),  {kTimeout, 1.0}, {kTimeout, 1.5},   {87, 2.0},
+              {0xFFFFFFFFu, 2.5}, {87, 3.0},       delivered(4.0, 10)};
     readAll();
     const StreamHealth &h = run.health();
     EXPECT_EQ(h.reads, 7u);
@@ -218,7 +215,8 @@ TEST_F(AcquisitionRunTest, TheRampCountsTheScansAnOverrunLost)
         SCOPED_TRACE(row.name);
         listener = Recorder{};
         startWithRamp();
-        script = {delivered(0.01, 0), {kOverrun, row.overrunAt},
+        script = {delivered(0.01, 0),
+                  {kOverrun, row.overrunAt},
                   delivered(row.overrunAt + 0.01, row.resumeAt)};
         readAll();
         const StreamHealth &h = run.health();
