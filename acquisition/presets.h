@@ -12,6 +12,8 @@ struct Preset {
     std::int32_t ringOption;
 };
 
+// The window's values at start-up, before any preset.
+inline constexpr Preset kStartupValues{30722, 2, 16, 0, 0};
 // About 200 ms of scans per read at the two fast rates.
 inline constexpr Preset kPreset31k{30722, 6144, 3, 0, 6};
 inline constexpr Preset kPreset25k{25000, 5000, 9, 0, 5};

@@ -1,8 +1,8 @@
 #include "result_panel_accessible.h"
 
-#include "main_window.h"
 #include "paint_box.h"
 #include "result_geometry.h"
+#include "result_panel.h"
 #include "text_change.h"
 
 #include <QFontMetrics>
@@ -38,9 +38,9 @@ ResultPanelAccessible::ResultPanelAccessible(PaintBox *panel)
 
 const QStringList *ResultPanelAccessible::lines() const
 {
-    // Looked up at each query: the panel may outlive the window's state while it is destroyed.
-    const auto *form = qobject_cast<const TForm1 *>(widget()->window());
-    return form && form->ResultPaint == widget() ? &form->S.ResultLines : nullptr;
+    // Asked at each query: the owner detaches the lines before they go.
+    const auto *panel = qobject_cast<const ResultPanel *>(widget());
+    return panel ? panel->lines() : nullptr;
 }
 
 QString ResultPanelAccessible::content() const

@@ -4,6 +4,7 @@
 #include "image_box.h"
 #include "main_window.h"
 #include "paint_box.h"
+#include "result_panel.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -83,7 +84,9 @@ void TForm1::createControls()
         button(this, "butEnd", {8, 111, 217, 25}, QStringLiteral("End Continuous Acquisition"));
     butEnd->setEnabled(false);
     ScanLabel = label(this, "ScanLabel", {8, 168, 217, 17}, QString(), false);
-    ResultPaint = place<PaintBox>(this, "ResultPaint", {8, 192, 217, 513});
+    resultPanel_ = place<acquisition::ResultPanel>(this, "ResultPaint", {8, 192, 217, 513});
+    resultPanel_->setLines(&S.ResultLines);
+    ResultPaint = resultPanel_;
     Label11 = label(this, "Label11", {240, 200, 447, 33},
                     QStringLiteral("Click output bits to change them. Inputs update on a 10Hz "
                                    "timer."),

@@ -3,6 +3,7 @@
 #include "image_box.h"
 #include "level_images.h"
 #include "paint_box.h"
+#include "result_panel.h"
 #include "result_panel_accessible.h"
 #include "result_panel_painter.h"
 #include "slider_accessible.h"
@@ -15,7 +16,7 @@
 #include <QTimer>
 
 TForm1::TForm1(device::DeviceLibrary &device, const PerfCounter &counter, QWidget *parent)
-    : QWidget(parent), device_(device), counter_(counter)
+    : QWidget(parent), device_(device), counter_(counter), run_(device, counter)
 {
     // Before any interface is made and cached.
     acquisition::installResultPanelAccessibility();
@@ -30,6 +31,7 @@ TForm1::TForm1(device::DeviceLibrary &device, const PerfCounter &counter, QWidge
 TForm1::~TForm1()
 {
     FormDestroy();
+    resultPanel_->setLines(nullptr); // the panel outlives the state while the window goes
 }
 
 const PerfCounter &TForm1::steadyCounter()

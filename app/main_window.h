@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acquisition_run.h"
 #include "device_library.h"
 #include "form_state.h"
 #include "perf_counter.h"
@@ -22,8 +23,9 @@ class Anchors;
 class ImageBox;
 class PaintBox;
 namespace acquisition {
+class ResultPanel;
 class ResultPanelPainter;
-}
+} // namespace acquisition
 
 // The one window of the program. Controls and state are public and named as in the
 // layout, so handlers in every subsystem folder and the tests reach them by name.
@@ -35,6 +37,9 @@ public:
     ~TForm1() override;
 
     static const PerfCounter &steadyCounter();
+
+    // The run behind the start, the polls and the end; other views listen to it.
+    acquisition::AcquisitionRun &run() { return run_; }
 
     FormState S;
 
@@ -108,5 +113,7 @@ private:
 
     device::DeviceLibrary &device_;
     const PerfCounter &counter_;
+    acquisition::AcquisitionRun run_;
+    acquisition::ResultPanel *resultPanel_ = nullptr;
     std::unique_ptr<acquisition::ResultPanelPainter> resultPainter_; // glyphs kept between polls
 };

@@ -13,6 +13,9 @@
 #include "main_window.h"
 #include "measuring_library.h"
 #include "process_stats.h"
+#include "run_settings.h"
+#include "load_report.h"
+#include "vortaq_loader.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -24,10 +27,22 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
 namespace {
+
+// The device library as the program opens it; ends the benchmark when it cannot be used.
+device::VortaqLoad openVortaq()
+{
+    device::VortaqLoad load = device::loadVortaq();
+    if (!load.ok()) {
+        std::fprintf(stderr, "readings_bench: %s\n", device::loadFailureText(load).c_str());
+        std::exit(2);
+    }
+    return load;
+}
 
 struct PresetRun {
     const char *name;
@@ -94,7 +109,8 @@ TimerRate emptyTimerRate(double seconds)
 
 void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer)
 {
-    MeasuringLibrary library;
+    const device::VortaqLoad vortaq = openVortaq();
+    MeasuringLibrary library(*vortaq.library);
     TForm1 form(library);
     form.show();
     runEventLoopFor(0.3); // shown and painted before anything is measured
@@ -155,13 +171,15 @@ void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer)
 // plain loop, or from a 1 ms precise timer as the window's poll is.
 void runBare(const PresetRun &preset, double seconds, bool timed)
 {
-    MeasuringLibrary library;
+    const device::VortaqLoad vortaq = openVortaq();
+    MeasuringLibrary library(*vortaq.library);
     const acquisition::Preset &p = preset.settings;
     acquisition::ConfigBlock block = acquisition::buildConfigBlock(p.channelCount, p.configByte19);
     std::uint32_t size = std::uint32_t(block.size());
     double rate = p.rate;
-    if (library.ADC_FullStartRing(device::TargetDevice, block.data(), &size, ":NONE:", &rate,
-                                  0x4000000, std::uint32_t(p.ringOption)) != device::kSuccess)
+    if (library.ADC_FullStartRing(device::TargetDevice, block.data(), &size,
+                                  acquisition::kNoStreamFile, &rate, acquisition::kRingBytes,
+                                  std::uint32_t(p.ringOption)) != device::kSuccess)
         return;
     std::vector<double> samples(std::size_t(p.scansPerRead) * std::size_t(p.channelCount));
     Stats delays;
@@ -173,7 +191,8 @@ void runBare(const PresetRun &preset, double seconds, bool timed)
         if (++reads > 2)
             delays.add(ms);
         std::uint32_t scans = std::uint32_t(p.scansPerRead);
-        library.ADC_ReadData(device::TargetDevice, block.data(), &scans, samples.data(), 0.4);
+        library.ADC_ReadData(device::TargetDevice, block.data(), &scans, samples.data(),
+                             acquisition::kReadTimeoutSeconds);
     };
     const double cpuAtStart = processCpuSeconds();
     wall.start();

@@ -1,5 +1,4 @@
 // Presets and the start and end of a ring acquisition.
-#include "config_block.h"
 #include "main_window.h"
 #include "text_format.h"
 
@@ -7,14 +6,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
-
-namespace {
-
-constexpr std::uint32_t kDeviceIndexes = 32;
-constexpr std::uint32_t kRingBytes = 0x4000000;
-constexpr char kNoStreamFile[] = ":NONE:";
-
-} // namespace
 
 void TForm1::applyPreset(const acquisition::Preset &preset)
 {
@@ -40,16 +31,11 @@ void TForm1::SetupTestButtonClick()
 
 void TForm1::butStartClick()
 {
-    for (std::uint32_t index = 0; index < kDeviceIndexes; ++index)
-        device_.CloseDevice(index);
-    device_.GetDevices();
+    run_.closeAndFindDevices();
     const double elapsed = StampDelay();
-    S.ConfigBlock = acquisition::buildConfigBlock(S.ChannelCount, S.ConfigByte19);
-    std::uint32_t size = static_cast<std::uint32_t>(S.ConfigBlock.size());
-    double rate = tbRate->value();
-    const device::Result code =
-        device_.ADC_FullStartRing(device::TargetDevice, S.ConfigBlock.data(), &size, kNoStreamFile,
-                                  &rate, kRingBytes, static_cast<std::uint32_t>(S.RingOption));
+    const device::Result code = run_.startRing(
+        {double(tbRate->value()), S.ScansPerRead, S.ChannelCount, S.ConfigByte19, S.RingOption});
+    S.ConfigBlock = run_.configBlock();
     if (!CheckResult(code))
         return;
     LogLine(QStringLiteral("Operation Started @ ") + text::nowText() + QStringLiteral(" after ") +
@@ -76,5 +62,5 @@ void TForm1::butEndClick()
           static_cast<QWidget *>(Setup31kButton), static_cast<QWidget *>(Setup25kButton),
           static_cast<QWidget *>(SetupTestButton)})
         w->setEnabled(true);
-    CheckResult(device_.ADC_BulkContinuousEnd(device::TargetDevice, nullptr));
+    CheckResult(run_.end());
 }

@@ -1,17 +1,14 @@
 // Port A: leave alone, watch as inputs, or drive as outputs.
 #include "image_box.h"
 #include "main_window.h"
+#include "port_words.h"
 
 #include <QRadioButton>
 #include <QTimer>
 
-namespace {
-
-constexpr std::uint8_t kAllInputs = 0x00;
-constexpr std::uint8_t kAllOutputs = 0x0F; // one bit per 8-bit port
-constexpr std::uint32_t kAllBits = 0xFFFFFFFFu;
-
-} // namespace
+using digital_io::kAllBits;
+using digital_io::kAllInputs;
+using digital_io::kAllOutputs;
 
 void TForm1::DIORadioClick()
 {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+namespace digital_io {
+
+// Output masks for DIO_ConfigureMasked: one bit per 8-bit port.
+inline constexpr std::uint8_t kAllInputs = 0x00;
+inline constexpr std::uint8_t kAllOutputs = 0x0F;
+inline constexpr std::uint32_t kAllBits = 0xFFFFFFFFu;
+
+} // namespace digital_io
