@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vortaq::testing {
@@ -47,13 +48,15 @@ struct Read {
     uint32_t code;
     uint32_t scans;
     std::vector<double> volts;
+    std::optional<ScanRange> discarded;
 };
 
 inline Read readScans(DeviceModel &model, Block &block, uint32_t scans, unsigned channels,
                       double timeout = 0.4)
 {
-    Read read{0, scans, std::vector<double>(std::size_t{scans} * channels)};
-    read.code = model.readData(kSelector, block.data(), &read.scans, read.volts.data(), timeout);
+    Read read{0, scans, std::vector<double>(std::size_t{scans} * channels), std::nullopt};
+    read.code = model.readData(kSelector, block.data(), &read.scans, read.volts.data(), timeout,
+                               &read.discarded);
     return read;
 }
 
