@@ -14,6 +14,9 @@ CommandLine::CommandLine()
                        "window.\n\nThe device library libvortaq.so is looked for on "
                        "LD_LIBRARY_PATH first, then beside the program. Qt's own options such "
                        "as -style NAME and -platform NAME are accepted too."));
+    // Qt's one-dash options ("-stylesheet", "-reverse") are words, never bundles of letters
+    // that could spell -h or -v.
+    parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.addOption(help_);
     parser_.addOption(version_);
 }

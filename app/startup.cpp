@@ -115,6 +115,8 @@ int runWindowProgram(int &argc, char **argv)
                   QStringLiteral(" Try --help."));
         return exit_code::kUsage;
     }
+    // Ties the window to its desktop entry, and so to its name and icon, on the desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.ringetest.RingETest"));
     if (!startup::userChoseStyle(arguments, environment))
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 

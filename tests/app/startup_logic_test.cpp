@@ -179,6 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionRow{"Version", {kProgram, "--version"}, true, false, true},
                       OptionRow{"ShortVersion", {kProgram, "-v"}, true, false, true},
                       OptionRow{"Unknown", {kProgram, "--rate"}, false, false, false},
+                      OptionRow{
+                          "QtWordWithAnH", {kProgram, "-stylesheet", "a.qss"}, false, false, false},
+                      OptionRow{"QtWordWithAV", {kProgram, "-reverse"}, false, false, false},
                       OptionRow{"Stray", {kProgram, "file.txt"}, false, false, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
