@@ -156,3 +156,43 @@ INSTANTIATE_TEST_SUITE_P(Rows, WindowPlacement,
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// The start button as the program draws it, once two grabs in a row agree.
+QImage startButton(const e2e::Desktop &desktop, const e2e::ProgramOptions &options)
+{
+    e2e::Program program(desktop, options);
+    e2e::XClient x(desktop);
+    const unsigned long window = x.waitForWindow("ADC Bulk Continuous \"Ring\" E-Test", kWait);
+    if (window == 0)
+        return {};
+    QImage last, now;
+    e2e::waitUntil(
+        [&] {
+            last = now;
+            now = x.grabPainted(window, kWait).copy(QRect(8, 86, 217, 25));
+            return !last.isNull() && now == last;
+        },
+        kWait);
+    return now;
+}
+
+TEST(UserStyle, ChosenStyleIsUsedAndFusionOtherwise)
+{
+    e2e::Desktop desktop;
+    ASSERT_TRUE(desktop.ok());
+    e2e::ProgramOptions byOption, byEnvironment, explicitFusion;
+    byOption.arguments = {"-style", "Windows"};
+    byEnvironment.env = {{"QT_STYLE_OVERRIDE", "Windows"}};
+    explicitFusion.arguments = {"-style", "Fusion"};
+    const QImage standard = startButton(desktop, {});
+    const QImage windows = startButton(desktop, byOption);
+    ASSERT_FALSE(standard.isNull());
+    ASSERT_FALSE(windows.isNull());
+    EXPECT_NE(windows, standard) << "-style Windows was not used";
+    EXPECT_EQ(startButton(desktop, byEnvironment), windows) << "QT_STYLE_OVERRIDE was not used";
+    EXPECT_EQ(startButton(desktop, explicitFusion), standard) << "Fusion is the default";
+}
+
+} // namespace
