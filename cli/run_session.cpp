@@ -80,8 +80,10 @@ void RunSession::readUntilDone()
     if (*report_.endCode != device::kSuccess)
         message(QStringLiteral("the ring end failed with code %1")
                     .arg(resultCodeText(*report_.endCode)));
-    if (progressShown_)
+    if (env_.progress) {
+        showProgress(report_.seconds); // the line as the run ended
         env_.progress->write("\n");
+    }
 }
 
 // Checked before every read; a read takes at most its 0.4 s bound, so a stop is seen soon.
@@ -120,7 +122,6 @@ void RunSession::showProgress(double seconds)
     const QString line = progressText(run_.health(), seconds, goal);
     // Back to the line's start, the new text, then clear what a longer text left.
     env_.progress->write(("\r" + line + "\x1b[K").toUtf8());
-    progressShown_ = true;
 }
 
 ExitCode RunSession::finish()

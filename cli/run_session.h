@@ -39,7 +39,6 @@ private:
     RunOutcome outcome_;
     double nextJsonSeconds_ = 1;
     double nextProgressSeconds_ = 0;
-    bool progressShown_ = false;
 };
 
 } // namespace cli

@@ -35,7 +35,7 @@ Failures failures(const RunOutcome &o, const Options &opt)
     if (o.reportFailed)
         f[ExitCode::ReportFailed] << QStringLiteral("the report could not be written");
     if (o.interrupted)
-        f[ExitCode::Interrupted] << QStringLiteral("interrupted");
+        f[ExitCode::Interrupted] << QStringLiteral("stopped by a signal");
     return f;
 }
 

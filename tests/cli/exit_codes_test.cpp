@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    c.rampSkips = {{1, 2}};
                                },
                                4,
-                               "2 scans lost, more than the 0 allowed; interrupted"}),
+                               "2 scans lost, more than the 0 allowed; stopped by a signal"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ExitCodes, NoDeviceMeansNoStart)

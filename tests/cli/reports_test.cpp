@@ -116,7 +116,7 @@ TEST(ProgressLine, RewritesOneLineOnTheTerminalOnly)
     cli.withProgress = true;
     ASSERT_EQ(cli.run({"--reads", "3"}), 0);
     const QString p = QString::fromUtf8(cli.progress.text);
-    EXPECT_EQ(p.count('\r'), 3) << p.toStdString(); // reads 200 ms apart: each one shown
+    EXPECT_EQ(p.count('\r'), 4) << p.toStdString(); // reads 200 ms apart: each, then the end
     EXPECT_TRUE(p.contains("\r0.6 s | 3 of 3 reads | 6 scans | delay 200.0 ms | backlog 0.9 % "
                            "| lost 0\x1b[K"))
         << p.toStdString();
