@@ -98,6 +98,30 @@ TEST(CliEndToEnd, Preset31kForThreeSecondsPasses)
               s["counters"]["reads"].toInteger());
 }
 
+TEST(CliEndToEnd, CallsTheStandInInTheWindowsOrderWithTheDacsBeforeTheStart)
+{
+    const Finished f = runToEnd({"--preset", "31k", "--reads", "2", "--dac1", "40000"});
+    ASSERT_EQ(f.exitCode, 0);
+    QStringList names;
+    for (const QString &line : f.trace)
+        names << line.section(' ', 0, 0);
+    QStringList expected;
+    for (int i = 0; i < 32; ++i)
+        expected << "VORTAQ_CloseDevice";
+    expected << "GetDevices"
+             << "DACDirect"
+             << "ADC_FullStartRing"
+             << "ADC_ReadData"
+             << "ADC_ReadData"
+             << "ADC_BulkContinuousEnd";
+    EXPECT_EQ(names, expected);
+    ASSERT_EQ(f.trace.size(), expected.size());
+    EXPECT_TRUE(f.trace[33].startsWith("DACDirect device=0xfffffffd channel=1 counts=40000 -> 0"));
+    EXPECT_TRUE(f.trace[34].contains("block=010101010101010101010101010101010005200000 "
+                                     "stream=:NONE: rate=30722 ring=67108864 option=6 -> 0"))
+        << f.trace[34].toStdString();
+}
+
 TEST(CliEndToEnd, OverrunExitsFourAndNamesTheLostRange)
 {
     const Finished f =
