@@ -1,0 +1,44 @@
+#include "cli_program.h"
+#include "exit_codes.h"
+#include "load_report.h"
+#include "stop_signals.h"
+#include "vortaq_loader.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char *argv[])
+{
+    cli::StopSignals stop; // before any thread
+    // A closed pipe on stdout is a failed report, not a reason to die with the ring on.
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ring-etest-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(RING_ETEST_VERSION));
+
+    // The device library is opened and its nine calls bound before any device call; which
+    // file the loader took, and which it passed over, is never a guess.
+    const device::VortaqLoad load = device::loadVortaq();
+    for (const std::string &warning : device::passedOverWarnings(load))
+        std::fprintf(stderr, "ring-etest-cli: warning: %s\n", warning.c_str());
+    if (!load.ok()) {
+        std::fprintf(stderr, "ring-etest-cli: %s\n", device::loadFailureText(load).c_str());
+        return static_cast<int>(cli::ExitCode::NoRun);
+    }
+    device::DeviceLibrary &library = *load.library;
+    SteadyCounter counter;
+    cli::FileSink out(stdout);
+    cli::FileSink err(stderr);
+    cli::Environment env{library,
+                         counter,
+                         out,
+                         err,
+                         isatty(STDERR_FILENO) ? &err : nullptr,
+                         [&stop] { return stop.requested(); },
+                         QCoreApplication::applicationVersion(),
+                         QString::fromStdString(load.file)};
+    return cli::runProgram(QCoreApplication::arguments(), env);
+}
