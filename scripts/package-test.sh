@@ -20,7 +20,7 @@ rm -f "$build"/ring-etest_*.deb
 (cd "$build" && cpack -G DEB > /dev/null)
 deb="$(ls "$build"/ring-etest_*.deb)"
 echo "== $deb"
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --field "$deb"
 dpkg-deb --contents "$deb"
 
 stage="$(mktemp -d)"
