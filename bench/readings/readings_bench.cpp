@@ -10,11 +10,11 @@
 // timer without the window: what the library, the machine and the timer give without the
 // rest of the poll.
 #include "config_block.h"
+#include "load_report.h"
 #include "main_window.h"
 #include "measuring_library.h"
 #include "process_stats.h"
 #include "run_settings.h"
-#include "load_report.h"
 #include "vortaq_loader.h"
 
 #include <QApplication>
