@@ -51,7 +51,7 @@ monitor::StreamMonitor *MonitorOpener::open()
     return monitor_;
 }
 
-// Right of the form where the screen has room, so the form stays in view.
+// Right of the form where the screen has some room, so the form's controls stay in view.
 void MonitorOpener::placeBesideForm()
 {
     const QScreen *screen = form_.screen();
@@ -59,9 +59,9 @@ void MonitorOpener::placeBesideForm()
         return;
     const QRect free = screen->availableGeometry();
     const QPoint at = form_.frameGeometry().topRight() + QPoint(8, 0);
-    const int width = std::min(monitor_->width(), free.right() - at.x());
-    if (width < monitor_->minimumSizeHint().width())
+    if (free.right() - at.x() < kLeastRoom)
         return;
-    monitor_->resize(width, std::min(monitor_->height(), free.bottom() - at.y()));
+    monitor_->resize(std::min(monitor_->width(), free.right() - at.x()),
+                     std::min(monitor_->height(), free.bottom() - at.y()));
     monitor_->move(at);
 }

@@ -1,12 +1,12 @@
 #include "figures_panel.h"
 
 #include <QFormLayout>
-#include <QLabel>
 
 namespace monitor {
 
 FiguresPanel::FiguresPanel(QWidget *parent) : QWidget(parent), layout_(new QFormLayout(this))
 {
+    installFigureLabelAccessibility(); // before any label is made and asked about
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setVerticalSpacing(2);
 }
@@ -14,18 +14,14 @@ FiguresPanel::FiguresPanel(QWidget *parent) : QWidget(parent), layout_(new QForm
 void FiguresPanel::show(const std::vector<Figure> &figures)
 {
     for (const Figure &f : figures) {
-        QLabel *label = values_.value(f.name);
+        FigureLabel *label = values_.value(f.name);
         if (!label) {
-            label = new QLabel(this);
-            label->setObjectName(f.name);
-            label->setAccessibleName(f.name);
-            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            label = new FigureLabel(f.name, this);
             label->setWordWrap(true);
             layout_->addRow(f.name + QLatin1Char(':'), label);
             values_.insert(f.name, label);
         }
-        if (label->text() != f.value)
-            label->setText(f.value);
+        label->setValue(f.value);
     }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "figure_label.h"
 #include "health_figures.h"
 
 #include <QMap>
 #include <QWidget>
 
 class QFormLayout;
-class QLabel;
 
 namespace monitor {
 
@@ -18,11 +18,11 @@ public:
     explicit FiguresPanel(QWidget *parent = nullptr);
     void show(const std::vector<Figure> &figures);
     // The value label of a figure, or null.
-    QLabel *value(const QString &name) const { return values_.value(name); }
+    FigureLabel *value(const QString &name) const { return values_.value(name); }
 
 private:
     QFormLayout *layout_;
-    QMap<QString, QLabel *> values_;
+    QMap<QString, FigureLabel *> values_;
 };
 
 } // namespace monitor

@@ -1,6 +1,7 @@
 #include "stream_monitor.h"
 
 #include "channel_table.h"
+#include "figure_label.h"
 #include "figures_panel.h"
 #include "fill_gauge.h"
 #include "gap_list.h"
@@ -68,9 +69,8 @@ QWidget *StreamMonitor::createFigures()
     column->addWidget(gauge_);
     gaps_ = new GapList(side);
     column->addWidget(gaps_, 1);
-    auto *library = new QLabel(libraryFile_, side);
-    library->setAccessibleName(QStringLiteral("Library file"));
-    library->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *library = new FigureLabel(QStringLiteral("Library file"), side);
+    library->setValue(libraryFile_);
     auto *libraryRow = new QHBoxLayout;
     libraryRow->addWidget(new QLabel(QStringLiteral("Library file:"), side));
     libraryRow->addWidget(library, 1);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -231,6 +232,24 @@ TEST_F(StreamMonitorTest, LossesFillTheGapList)
     const auto &columns = m.chart()->view().channels[0].columns;
     EXPECT_TRUE(std::any_of(columns.begin(), columns.end(),
                             [](const monitor::Column &c) { return c.broken(); }));
+}
+
+} // namespace
+
+namespace {
+
+// Assistive technology reads a figure by its name and finds the value as the label's text.
+TEST_F(StreamMonitorTest, FiguresReadAsNamedTextsByAssistiveTechnology)
+{
+    monitor::StreamMonitor m(run, &counting, QStringLiteral("libvortaq.so"));
+    ASSERT_EQ(run.start(kThreeChannels), device::kSuccess);
+    readTimes(4);
+    m.refreshFigures();
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(m.figures()->value("Reads"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), "Reads");
+    ASSERT_NE(a->textInterface(), nullptr);
+    EXPECT_EQ(a->textInterface()->text(0, a->textInterface()->characterCount()), "4");
 }
 
 } // namespace
