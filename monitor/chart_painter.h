@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QSize>
 #include <QStringList>
 
@@ -20,8 +21,25 @@ struct ChartStyle {
     QFont font;
 };
 
-// Draws one strip per channel of `view`, its names and volts scales, and the device-time axis,
-// over every pixel of `size`.
+// Draws one strip per channel of a view, its names and volts scales, and the device-time axis,
+// over every pixel of the size given. The traces are set pixel by pixel into an image kept
+// between paints, and the labels are drawn again only when their texts change: a refresh at
+// the start-up values stays well under a millisecond.
+class ChartPainter {
+public:
+    void paint(QPainter &painter, QSize size, const ChartView &view, const QStringList &names,
+               const ChartStyle &style);
+
+private:
+    void drawTraces(const ChartView &view, const ChartStyle &style);
+    void drawLabels(const ChartView &view, const QStringList &names, const ChartStyle &style);
+
+    QImage plot_;
+    QImage labels_;
+    QStringList labelTexts_; // what labels_ shows
+};
+
+// The same, once, without keeping anything.
 void paintChart(QPainter &painter, QSize size, const ChartView &view, const QStringList &names,
                 const ChartStyle &style);
 

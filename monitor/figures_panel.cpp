@@ -3,6 +3,13 @@
 #include <QFormLayout>
 
 namespace monitor {
+namespace {
+
+constexpr int kValueWidth = 250;
+const QStringList kTwoLineFigures{QStringLiteral("Other codes"), QStringLiteral("Delay"),
+                                  QStringLiteral("Failing calls")};
+
+} // namespace
 
 FiguresPanel::FiguresPanel(QWidget *parent) : QWidget(parent), layout_(new QFormLayout(this))
 {
@@ -17,7 +24,10 @@ void FiguresPanel::show(const std::vector<Figure> &figures)
         FigureLabel *label = values_.value(f.name);
         if (!label) {
             label = new FigureLabel(f.name, this);
-            label->setWordWrap(true);
+            // A fixed size, so a new value never makes the window lay itself out again.
+            const int lines = kTwoLineFigures.contains(f.name) ? 2 : 1;
+            label->setWordWrap(lines > 1);
+            label->setFixedSize(kValueWidth, lines * label->fontMetrics().lineSpacing());
             layout_->addRow(f.name + QLatin1Char(':'), label);
             values_.insert(f.name, label);
         }

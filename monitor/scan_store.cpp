@@ -11,6 +11,7 @@ void ScanStore::reset(double rateHz, int channels)
     channels_ = usable ? std::min(channels, kMaxChannels) : 0;
     hasData_ = false;
     end_ = 0;
+    added_ = 0;
     run_.assign(std::size_t(channels_), Bucket{});
     const auto base =
         usable ? std::max<std::uint64_t>(1, std::uint64_t(std::ceil(rateHz_ * kWindowSeconds[0] /
@@ -96,6 +97,7 @@ void ScanStore::append(std::uint64_t firstScan, std::uint32_t scans, int channel
     }
     hasData_ = true;
     end_ = std::max(end_, firstScan + held);
+    added_ += held;
 }
 
 // Scans of one bucket of the shortest window, hence of one bucket of every window.

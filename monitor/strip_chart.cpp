@@ -33,7 +33,7 @@ void StripChart::paintEvent(QPaintEvent *)
     style.background = palette().color(QPalette::Base);
     style.ink = palette().color(QPalette::Text);
     style.font = font();
-    paintChart(p, size(), view_, names_, style);
+    painter_.paint(p, size(), view_, names_, style);
 }
 
 } // namespace monitor

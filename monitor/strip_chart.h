@@ -26,6 +26,7 @@ protected:
 private:
     ChartView view_;
     QStringList names_;
+    ChartPainter painter_;
     long paints_ = 0;
 };
 

@@ -14,11 +14,11 @@ monitor::Bucket of(std::initializer_list<double> values)
     return b;
 }
 
-TEST(ChartGeometry, TheRangeHasAMarginAndIsNeverEmpty)
+TEST(ChartGeometry, TheRangeHasAMarginRoundedOutAndIsNeverEmpty)
 {
-    const monitor::VoltRange r = monitor::voltRange(of({-1.0, 3.0}));
-    EXPECT_DOUBLE_EQ(r.lo, -1.2);
-    EXPECT_DOUBLE_EQ(r.hi, 3.2);
+    const monitor::VoltRange r = monitor::voltRange(of({-1.04, 2.96}));
+    EXPECT_NEAR(r.lo, -1.3, 1e-12) << "-1.24 out to a multiple of 0.1";
+    EXPECT_NEAR(r.hi, 3.2, 1e-12) << "3.16 out to a multiple of 0.1";
     const monitor::VoltRange flat = monitor::voltRange(of({2.0, 2.0}));
     EXPECT_LT(flat.lo, 2.0);
     EXPECT_GT(flat.hi, 2.0);

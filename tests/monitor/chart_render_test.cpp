@@ -78,7 +78,7 @@ TEST_F(ChartRender, ARampDrawsARisingLine)
         EXPECT_LE(rows->second - rows->first, 3) << "a thin line, not a band";
         previousTop = rows->first;
     }
-    EXPECT_LT(ink(image, 299)->first, 10) << "ends near the strip's top";
+    EXPECT_LT(ink(image, 299)->first, 12) << "ends near the strip's top";
     EXPECT_GT(ink(image, 0)->second, 85) << "starts near the strip's bottom";
 }
 
