@@ -5,7 +5,7 @@
 namespace monitor {
 namespace {
 
-constexpr int kValueWidth = 250;
+constexpr int kValueWidth = 270;
 const QStringList kTwoLineFigures{QStringLiteral("Other codes"), QStringLiteral("Delay"),
                                   QStringLiteral("Failing calls")};
 

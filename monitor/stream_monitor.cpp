@@ -62,7 +62,7 @@ QWidget *StreamMonitor::createFigures()
     auto *side = new QWidget(this);
     auto *column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
-    side->setMinimumWidth(340);
+    side->setMinimumWidth(430);
     figures_ = new FiguresPanel(side);
     column->addWidget(figures_);
     gauge_ = new FillGauge(side);
