@@ -104,7 +104,8 @@ TEST(Decimation, TheWindowGivesMeanAndRms)
     const ScanStore store = storeOf(20000, 1, [&](std::uint64_t s) {
         return 0.5 + 2.0 * std::sin(2 * pi * 100 * double(s) / 20000.0);
     });
-    const monitor::Bucket &t = monitor::decimate(store, 0, 500).channels[0].total;
+    const monitor::ChartView view = monitor::decimate(store, 0, 500);
+    const monitor::Bucket &t = view.channels[0].total;
     EXPECT_NEAR(t.mean(), 0.5, 1e-6);
     EXPECT_NEAR(t.rms(), std::sqrt(0.25 + 2.0), 1e-6);
     EXPECT_NEAR(t.max - t.min, 4.0, 1e-3);
