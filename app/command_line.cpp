@@ -6,7 +6,11 @@ CommandLine::CommandLine()
     : help_({QStringLiteral("h"), QStringLiteral("help")},
             QStringLiteral("Show this help and exit.")),
       version_({QStringLiteral("v"), QStringLiteral("version")},
-               QStringLiteral("Show the version and the device library file in use, and exit."))
+               QStringLiteral("Show the version and the device library file in use, and exit.")),
+      monitor_(QStringLiteral("monitor"), QStringLiteral("Open the Stream Monitor too.")),
+      rampChannel_(QStringLiteral("ramp-channel"),
+                   QStringLiteral("Check the reference ramp on this channel (0 to 15)."),
+                   QStringLiteral("channel"))
 {
     parser_.setApplicationDescription(
         QStringLiteral("Test tool for a multifunction data-acquisition device: a ring-buffered "
@@ -19,17 +23,31 @@ CommandLine::CommandLine()
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.addOption(help_);
     parser_.addOption(version_);
+    parser_.addOption(monitor_);
+    parser_.addOption(rampChannel_);
 }
 
 bool CommandLine::parse(const QStringList &arguments)
 {
-    return parser_.parse(arguments) && parser_.positionalArguments().isEmpty();
+    return parser_.parse(arguments) && parser_.positionalArguments().isEmpty() &&
+           (!parser_.isSet(rampChannel_) || rampChannel());
+}
+
+std::optional<int> CommandLine::rampChannel() const
+{
+    bool ok = false;
+    const int channel = parser_.value(rampChannel_).toInt(&ok);
+    if (!ok || channel < 0 || channel > 15)
+        return std::nullopt;
+    return channel;
 }
 
 QString CommandLine::errorText() const
 {
     if (!parser_.errorText().isEmpty())
         return parser_.errorText();
+    if (parser_.isSet(rampChannel_) && !rampChannel())
+        return QStringLiteral("--ramp-channel takes a channel from 0 to 15.");
     if (!parser_.positionalArguments().isEmpty())
         return QStringLiteral("Unexpected argument '%1'.").arg(parser_.positionalArguments()[0]);
     return {};

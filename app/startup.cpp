@@ -1,10 +1,12 @@
 #include "startup.h"
 
 #include "command_line.h"
+#include "counting_library.h"
 #include "display_check.h"
 #include "exit_codes.h"
 #include "load_report.h"
 #include "main_window.h"
+#include "monitor_opener.h"
 #include "style_choice.h"
 #include "window_placement.h"
 
@@ -124,8 +126,14 @@ int runWindowProgram(int &argc, char **argv)
     warnPassedOver(load);
     if (!load.ok())
         return reportUnusableLibrary(load);
-    TForm1 form(*load.library);
+    device::CountingLibrary counting(*load.library); // the monitor shows every failing result
+    TForm1 form(counting);
+    if (const std::optional<int> ramp = commandLine.rampChannel())
+        form.run().setRampChannel(*ramp);
+    MonitorOpener opener(form, &counting, QString::fromStdString(load.file));
     placeOnScreen(form);
     form.show();
+    if (commandLine.monitorRequested())
+        opener.open();
     return QApplication::exec();
 }

@@ -173,17 +173,33 @@ TEST_P(Options, ParseTheWindowProgramsOwnOptions)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Options,
-    ::testing::Values(OptionRow{"None", {kProgram}, true, false, false},
-                      OptionRow{"Help", {kProgram, "--help"}, true, true, false},
-                      OptionRow{"ShortHelp", {kProgram, "-h"}, true, true, false},
-                      OptionRow{"Version", {kProgram, "--version"}, true, false, true},
-                      OptionRow{"ShortVersion", {kProgram, "-v"}, true, false, true},
-                      OptionRow{"Unknown", {kProgram, "--rate"}, false, false, false},
-                      OptionRow{
-                          "QtWordWithAnH", {kProgram, "-stylesheet", "a.qss"}, false, false, false},
-                      OptionRow{"QtWordWithAV", {kProgram, "-reverse"}, false, false, false},
-                      OptionRow{"Stray", {kProgram, "file.txt"}, false, false, false}),
+    ::testing::Values(
+        OptionRow{"None", {kProgram}, true, false, false},
+        OptionRow{"Help", {kProgram, "--help"}, true, true, false},
+        OptionRow{"ShortHelp", {kProgram, "-h"}, true, true, false},
+        OptionRow{"Version", {kProgram, "--version"}, true, false, true},
+        OptionRow{"ShortVersion", {kProgram, "-v"}, true, false, true},
+        OptionRow{"Unknown", {kProgram, "--rate"}, false, false, false},
+        OptionRow{"QtWordWithAnH", {kProgram, "-stylesheet", "a.qss"}, false, false, false},
+        OptionRow{"QtWordWithAV", {kProgram, "-reverse"}, false, false, false},
+        OptionRow{"Stray", {kProgram, "file.txt"}, false, false, false},
+        OptionRow{"Monitor", {kProgram, "--monitor"}, true, false, false},
+        OptionRow{"RampChannel", {kProgram, "--ramp-channel", "15"}, true, false, false},
+        OptionRow{"RampChannelOutOfRange", {kProgram, "--ramp-channel", "16"}, false, false, false},
+        OptionRow{
+            "RampChannelNotANumber", {kProgram, "--ramp-channel", "two"}, false, false, false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Options, RampChannelAndMonitorAreRead)
+{
+    startup::CommandLine line;
+    ASSERT_TRUE(line.parse({kProgram, "--monitor", "--ramp-channel", "2"}));
+    EXPECT_TRUE(line.monitorRequested());
+    EXPECT_EQ(line.rampChannel(), 2);
+    startup::CommandLine bad;
+    EXPECT_FALSE(bad.parse({kProgram, "--ramp-channel", "-1"}));
+    EXPECT_EQ(bad.errorText(), "--ramp-channel takes a channel from 0 to 15.");
+}
 
 TEST(Options, HelpNamesBothOptions)
 {

@@ -37,6 +37,17 @@ Program::Program(const Desktop &desktop, const ProgramOptions &options)
         close(err[1]);
 }
 
+Program::Program(const Desktop &desktop, const std::vector<std::string> &args,
+                 const std::map<std::string, std::string> &env)
+    : Program(desktop, [&] {
+          ProgramOptions options;
+          options.arguments = args;
+          options.env = env;
+          return options;
+      }())
+{
+}
+
 Program::~Program()
 {
     stop(pid_);

@@ -44,6 +44,7 @@ private:
 
 // How to start the program under test; by default the build's own, as it is.
 struct ProgramOptions {
+    ProgramOptions() {} // not an aggregate: a braced list of arguments means the other constructor
     std::string executable; // empty: the build's ring-etest
     std::vector<std::string> arguments;
     std::map<std::string, std::string> env; // added to the desktop's
@@ -54,6 +55,9 @@ struct ProgramOptions {
 class Program {
 public:
     explicit Program(const Desktop &desktop, const ProgramOptions &options = {});
+    // `args` go to the program's command line, `env` adds to its environment.
+    Program(const Desktop &desktop, const std::vector<std::string> &args,
+            const std::map<std::string, std::string> &env = {});
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -101,6 +105,8 @@ public:
     void key(const char *keysymName);
     // Asks the window to close, as a window manager's close button does.
     void close(unsigned long window);
+    // The same with a modifier held down, named as X names it: "Control_L".
+    void key(const char *modifierName, const char *keysymName);
     QImage grab(unsigned long window);
     // The window once it shows more than one colour, that is once it has been painted.
     QImage grabPainted(unsigned long window, Millis timeout);
