@@ -4,8 +4,16 @@
 
 namespace recorder {
 
+void keepH5FromClosingAtExit()
+{
+    // Only takes effect before the library starts; a later call is harmless.
+    static const bool once = (H5dont_atexit(), true);
+    (void)once;
+}
+
 void silenceH5Errors()
 {
+    keepH5FromClosingAtExit();
     H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
 }
 

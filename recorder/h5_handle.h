@@ -27,6 +27,8 @@ public:
 
     hid_t get() const { return id_; }
     bool valid() const { return id_ >= 0; }
+    // Gives the identifier up without closing it.
+    void abandon() { id_ = H5I_INVALID_HID; }
     // Closes now; returns false when the close itself failed (a last flush may fail there).
     bool reset()
     {
@@ -44,6 +46,11 @@ using H5Space = H5Handle<H5Sclose>;
 using H5Type = H5Handle<H5Tclose>;
 using H5Plist = H5Handle<H5Pclose>;
 using H5Attr = H5Handle<H5Aclose>;
+
+// Call before any other HDF5 call of the process: keeps the library from closing files at exit.
+// A file whose writes failed cannot be closed, and the library's own attempt at exit would
+// crash on it; the recorder closes every file it can itself.
+void keepH5FromClosingAtExit();
 
 // Turns off the library's printing of its error stack on this thread; errors are read with
 // lastH5Error instead.

@@ -205,8 +205,19 @@ std::uint64_t RecordingFile::bytesOnDisk() const
     return size;
 }
 
+void RecordingFile::abandon()
+{
+    for (H5Dataset *set : {&scans_, &reads_, &gaps_, &inexact_})
+        set->abandon();
+    file_.abandon();
+}
+
 bool RecordingFile::close()
 {
+    if (failed()) {
+        abandon();
+        return false;
+    }
     scans_.reset();
     reads_.reset();
     gaps_.reset();

@@ -29,6 +29,10 @@ public:
     // removed or replaced behind the writer's back.
     bool flush();
     bool close();
+    // After a failed write: lets go of the file without closing it. Closing would try the
+    // failed writes again, and a close that fails leaves the library with a half-freed file
+    // that crashes it at exit; the file stays open until the process ends.
+    void abandon();
 
     std::uint64_t scanRows() const { return scanRows_; }
     int channels() const { return channels_; }
