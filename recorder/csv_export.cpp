@@ -139,8 +139,7 @@ CsvResult failed(const std::string &error)
 
 } // namespace
 
-CsvResult exportCsv(const std::string &recording, const std::string &out,
-                    const CsvOptions &options)
+CsvResult exportCsv(const std::string &recording, const std::string &out, const CsvOptions &options)
 {
     if (options.intervalSeconds && !(*options.intervalSeconds > 0))
         return failed("the interval must be a positive number of seconds");
@@ -163,7 +162,8 @@ CsvResult exportCsv(const std::string &recording, const std::string &out,
         const std::uint64_t to = std::min(read.firstScan + read.scans, end);
         for (std::uint64_t index = from; index < to;) {
             const std::uint64_t row = read.row + (index - read.firstScan);
-            const std::uint64_t count = std::min({to - index, kBlockRows, rows - std::min(row, rows)});
+            const std::uint64_t count =
+                std::min({to - index, kBlockRows, rows - std::min(row, rows)});
             if (count == 0)
                 break;
             const std::vector<float> block = in.scans(row, count);

@@ -7,8 +7,8 @@
 namespace recorder {
 
 struct CsvOptions {
-    std::optional<double> fromSeconds; // scans at or after, in seconds since the run's start
-    std::optional<double> toSeconds;   // scans before
+    std::optional<double> fromSeconds;     // scans at or after, in seconds since the run's start
+    std::optional<double> toSeconds;       // scans before
     std::optional<double> intervalSeconds; // reduce to min, max and mean per interval
 };
 

@@ -13,8 +13,8 @@ struct QueuedRead {
     std::uint32_t scans = 0;
     std::uint32_t code = 0;
     double seconds = 0;
-    std::vector<double> samples;         // the delivered scans, scan by scan
-    std::vector<layout::GapRow> gaps;    // losses before this read, in stream order
+    std::vector<double> samples;      // the delivered scans, scan by scan
+    std::vector<layout::GapRow> gaps; // losses before this read, in stream order
 };
 
 // Adds a loss to `gaps` without growing past `limit` rows: a recording drop that continues the

@@ -23,8 +23,8 @@ layout::GapCause causeOf(acquisition::GapCause cause)
 
 layout::GapRow rowOf(const acquisition::Gap &gap)
 {
-    return {gap.firstScan, gap.count, 0, gap.atSeconds, causeOf(gap.cause),
-            std::uint8_t(gap.exact ? 1 : 0)};
+    return {gap.firstScan, gap.count,          0,
+            gap.atSeconds, causeOf(gap.cause), std::uint8_t(gap.exact ? 1 : 0)};
 }
 
 std::size_t samplesPerRead(const acquisition::RunStart &start)
@@ -97,9 +97,10 @@ void Recorder::readDone(const acquisition::ReadEvent &read, std::span<const acqu
         for (const acquisition::Gap &gap : gaps)
             addGap(pending_, rowOf(gap), kGapsPerSlot);
         if (read.scans > 0)
-            addGap(pending_,
-                   {read.firstScan, read.scans, 0, read.seconds, layout::GapCause::RecordingDrop, 1},
-                   kGapsPerSlot);
+            addGap(
+                pending_,
+                {read.firstScan, read.scans, 0, read.seconds, layout::GapCause::RecordingDrop, 1},
+                kGapsPerSlot);
         droppedReads_.fetch_add(1, std::memory_order_relaxed);
         droppedScans_.fetch_add(read.scans, std::memory_order_relaxed);
         return;

@@ -135,8 +135,8 @@ bool RecordingFile::createDatasets(int channels)
     return ok || fail("cannot create the datasets of " + path_);
 }
 
-bool RecordingFile::appendRows(const H5Dataset &set, int rank, hid_t memType,
-                               std::uint64_t &count, const void *data, std::uint64_t rows)
+bool RecordingFile::appendRows(const H5Dataset &set, int rank, hid_t memType, std::uint64_t &count,
+                               const void *data, std::uint64_t rows)
 {
     if (failed())
         return false;

@@ -45,8 +45,8 @@ private:
     bool fail(const std::string &what);
     bool writeAttributes(const acquisition::RunStart &start, const RecordingInfo &info);
     bool createDatasets(int channels);
-    bool appendRows(const H5Dataset &set, int rank, hid_t memType, std::uint64_t &count, const void *data,
-                    std::uint64_t rows);
+    bool appendRows(const H5Dataset &set, int rank, hid_t memType, std::uint64_t &count,
+                    const void *data, std::uint64_t rows);
     bool stillInPlace() const;
 
     std::string path_;

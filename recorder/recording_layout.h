@@ -30,12 +30,12 @@ inline constexpr char kInexactLimit[] = "inexact_rows_limit";
 enum class GapCause : std::uint8_t { Overrun = 0, RampBreak = 1, RecordingDrop = 2 };
 
 struct ReadRow {
-    std::uint64_t row = 0;        // row of /scans that holds the read's first scan
-    std::uint64_t firstScan = 0;  // stream index of the read's first scan
-    std::uint32_t scans = 0;      // scans delivered (0 for a failed read)
-    std::uint32_t code = 0;       // the library's result
-    double seconds = 0;           // when the read returned, since the run's start
-    std::uint32_t inexact = 0;    // samples of this read that float32 does not hold exactly
+    std::uint64_t row = 0;       // row of /scans that holds the read's first scan
+    std::uint64_t firstScan = 0; // stream index of the read's first scan
+    std::uint32_t scans = 0;     // scans delivered (0 for a failed read)
+    std::uint32_t code = 0;      // the library's result
+    double seconds = 0;          // when the read returned, since the run's start
+    std::uint32_t inexact = 0;   // samples of this read that float32 does not hold exactly
 };
 
 struct GapRow {

@@ -81,8 +81,7 @@ std::vector<float> RecordingReader::scans(std::uint64_t first, std::uint64_t cou
     return values;
 }
 
-template <typename Row>
-std::vector<Row> RecordingReader::table(const char *name, hid_t type) const
+template <typename Row> std::vector<Row> RecordingReader::table(const char *name, hid_t type) const
 {
     const H5Dataset set(H5Dopen2(file_.get(), name, H5P_DEFAULT));
     if (!set.valid())

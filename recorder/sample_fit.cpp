@@ -18,9 +18,8 @@ bool fitsFloat32(double sample)
     return std::isnan(sample) || double(toFloat32(sample)) == sample;
 }
 
-std::uint32_t appendAsFloat32(std::span<const double> samples, int channels,
-                              std::uint64_t firstRow, std::vector<float> &out,
-                              std::vector<layout::InexactRow> &inexact,
+std::uint32_t appendAsFloat32(std::span<const double> samples, int channels, std::uint64_t firstRow,
+                              std::vector<float> &out, std::vector<layout::InexactRow> &inexact,
                               std::uint64_t inexactLimit)
 {
     std::uint32_t misfits = 0;

@@ -17,9 +17,8 @@ float toFloat32(double sample);
 // Appends the scans to `out` as float32. Every sample that does not fit is counted, and kept
 // with its exact value in `inexact` while `inexact` has fewer than `inexactLimit` rows.
 // Returns how many samples did not fit.
-std::uint32_t appendAsFloat32(std::span<const double> samples, int channels,
-                              std::uint64_t firstRow, std::vector<float> &out,
-                              std::vector<layout::InexactRow> &inexact,
+std::uint32_t appendAsFloat32(std::span<const double> samples, int channels, std::uint64_t firstRow,
+                              std::vector<float> &out, std::vector<layout::InexactRow> &inexact,
                               std::uint64_t inexactLimit);
 
 } // namespace recorder

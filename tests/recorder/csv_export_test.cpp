@@ -116,8 +116,8 @@ TEST_F(CsvExportTest, AnIntervalReducesItsScansToMinMaxAndMean)
     // Bins of 125 scans: 0..4 hold 0..599 (bin 4 only 500..599), 5 holds 700..749, 6 and 7
     // the rest.
     const std::vector<std::pair<std::uint64_t, std::uint64_t>> bins{
-        {0, 125}, {125, 250}, {250, 375}, {375, 500}, {500, 600}, {700, 750}, {750, 875},
-        {875, 1000}};
+        {0, 125},   {125, 250}, {250, 375}, {375, 500},
+        {500, 600}, {700, 750}, {750, 875}, {875, 1000}};
     ASSERT_EQ(lines.size(), 1 + bins.size());
     for (std::size_t b = 0; b < bins.size(); ++b) {
         SCOPED_TRACE(b);

@@ -26,9 +26,8 @@ namespace {
 std::string libraryFile()
 {
     Dl_info info{};
-    return dladdr(reinterpret_cast<void *>(&GetDevices), &info) && info.dli_fname
-               ? info.dli_fname
-               : "";
+    return dladdr(reinterpret_cast<void *>(&GetDevices), &info) && info.dli_fname ? info.dli_fname
+                                                                                  : "";
 }
 
 acquisition::Preset presetNamed(const std::string &name)

@@ -25,10 +25,9 @@ constexpr double kStep = 20.0 / 65536.0; // one converter step at +-10 V
 INSTANTIATE_TEST_SUITE_P(
     Samples, Float32Fit,
     ::testing::Values(FitRow{"zero", 0.0, true}, FitRow{"lowest_code", -10.0, true},
-                      FitRow{"highest_code", 32767 * kStep, true},
-                      FitRow{"one_step", kStep, true}, FitRow{"odd_code", -12345 * kStep, true},
-                      FitRow{"tenth", 0.1, false}, FitRow{"half_step", kStep / 3, false},
-                      FitRow{"beyond_float", 1e300, false},
+                      FitRow{"highest_code", 32767 * kStep, true}, FitRow{"one_step", kStep, true},
+                      FitRow{"odd_code", -12345 * kStep, true}, FitRow{"tenth", 0.1, false},
+                      FitRow{"half_step", kStep / 3, false}, FitRow{"beyond_float", 1e300, false},
                       FitRow{"infinity", std::numeric_limits<double>::infinity(), true},
                       FitRow{"nan", std::numeric_limits<double>::quiet_NaN(), true},
                       FitRow{"tiny", 1e-300, false}),
