@@ -17,13 +17,13 @@
 namespace recorder {
 
 struct RecorderOptions {
-    std::string path;
-    RecordingInfo info;
+    std::string path{};
+    RecordingInfo info{};
     double queueSeconds = 2.0; // reads the queue holds, in seconds of the run's clock
     double flushSeconds = 0.5; // at most this long between flushes
     // Runs on the writer thread before each read is written: lets tests and benchmarks play a
     // slow disk.
-    std::function<void()> beforeEachWrite;
+    std::function<void()> beforeEachWrite{};
 };
 
 // Records every delivered scan of a run to an HDF5 file. The reading thread only copies a

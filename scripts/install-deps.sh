@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth libx11-dev libxtst-dev x11-utils
   dbus dbus-x11 at-spi2-core libatspi2.0-dev
+  libhdf5-dev python3-h5py python3-numpy
 )
 
 missing=()

@@ -12,10 +12,10 @@ namespace recorder_test {
 class ChildProcess {
 public:
     struct Setup {
-        std::vector<std::string> argv;
-        std::vector<std::string> env; // "NAME=value", added to the test's environment
-        std::string stderrFile;
-        std::optional<long> fileSizeLimit; // RLIMIT_FSIZE in bytes, set before exec
+        std::vector<std::string> argv{};
+        std::vector<std::string> env{}; // "NAME=value", added to the test's environment
+        std::string stderrFile{};
+        std::optional<long> fileSizeLimit{}; // RLIMIT_FSIZE in bytes, set before exec
         int traceFd = -1;                  // kept open in the child
     };
 
