@@ -1,4 +1,5 @@
 // One poll's work without the wait: building the lines and drawing the panel, offscreen.
+#include "library_defaults.h"
 #include "main_window.h"
 #include "paint_box.h"
 #include "result_lines.h"
@@ -23,18 +24,11 @@ double volts(std::uint64_t scan, int channel)
 }
 
 // A library whose reads return at once with fresh scans; `frozen` repeats the same scan.
-class InstantDevice final : public device::DeviceLibrary {
+class InstantDevice final : public device::LibraryWithDefaults {
 public:
     bool frozen = false;
     int channels = 16;
 
-    device::Result CloseDevice(std::uint32_t) override { return 0; }
-    device::Result GetDevices() override { return 1; }
-    device::Result ADC_FullStartRing(std::uint32_t, std::uint8_t *, std::uint32_t *, const char *,
-                                     double *, std::uint32_t, std::uint32_t) override
-    {
-        return 0;
-    }
     device::Result ADC_ReadData(std::uint32_t, std::uint8_t *, std::uint32_t *scans, double *out,
                                 double) override
     {
@@ -43,16 +37,6 @@ public:
                 *out++ = volts(scan_, c);
         return 0;
     }
-    device::Result ADC_BulkContinuousEnd(std::uint32_t, std::uint32_t *) override { return 0; }
-    device::Result DIO_ConfigureMasked(std::uint32_t, const std::uint8_t *, const void *,
-                                       const std::uint32_t *, std::uint32_t, std::uint32_t,
-                                       std::uint32_t) override
-    {
-        return 0;
-    }
-    device::Result DIO_WriteAll(std::uint32_t, const std::uint32_t *) override { return 0; }
-    device::Result DIO_ReadAll(std::uint32_t, std::uint32_t *) override { return 0; }
-    device::Result DACDirect(std::uint32_t, std::uint32_t, std::uint16_t) override { return 0; }
 
 private:
     std::uint64_t scan_ = 0;

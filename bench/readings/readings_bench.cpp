@@ -13,6 +13,8 @@
 #include "main_window.h"
 #include "measuring_library.h"
 #include "process_stats.h"
+#include "run_settings.h"
+#include "vortaq_library.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -94,7 +96,8 @@ TimerRate emptyTimerRate(double seconds)
 
 void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer)
 {
-    MeasuringLibrary library;
+    device::VortaqLibrary vortaq;
+    MeasuringLibrary library(vortaq);
     TForm1 form(library);
     form.show();
     runEventLoopFor(0.3); // shown and painted before anything is measured
@@ -155,13 +158,15 @@ void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer)
 // plain loop, or from a 1 ms precise timer as the window's poll is.
 void runBare(const PresetRun &preset, double seconds, bool timed)
 {
-    MeasuringLibrary library;
+    device::VortaqLibrary vortaq;
+    MeasuringLibrary library(vortaq);
     const acquisition::Preset &p = preset.settings;
     acquisition::ConfigBlock block = acquisition::buildConfigBlock(p.channelCount, p.configByte19);
     std::uint32_t size = std::uint32_t(block.size());
     double rate = p.rate;
-    if (library.ADC_FullStartRing(device::TargetDevice, block.data(), &size, ":NONE:", &rate,
-                                  0x4000000, std::uint32_t(p.ringOption)) != device::kSuccess)
+    if (library.ADC_FullStartRing(device::TargetDevice, block.data(), &size,
+                                  acquisition::kNoStreamFile, &rate, acquisition::kRingBytes,
+                                  std::uint32_t(p.ringOption)) != device::kSuccess)
         return;
     std::vector<double> samples(std::size_t(p.scansPerRead) * std::size_t(p.channelCount));
     Stats delays;
@@ -173,7 +178,8 @@ void runBare(const PresetRun &preset, double seconds, bool timed)
         if (++reads > 2)
             delays.add(ms);
         std::uint32_t scans = std::uint32_t(p.scansPerRead);
-        library.ADC_ReadData(device::TargetDevice, block.data(), &scans, samples.data(), 0.4);
+        library.ADC_ReadData(device::TargetDevice, block.data(), &scans, samples.data(),
+                             acquisition::kReadTimeoutSeconds);
     };
     const double cpuAtStart = processCpuSeconds();
     wall.start();

@@ -1,8 +1,6 @@
-#include "fake_counter.h"
-#include "fake_device.h"
-#include "main_window.h"
 #include "paint_box.h"
 #include "qt_printers.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +28,8 @@ struct Read {
     std::vector<double> volts;             // written from the array's start
 };
 
-class PollTest : public ::testing::Test {
+class PollTest : public WindowFixture {
 protected:
-    FakeCounter counter;
-    FakeDevice device;
-    TForm1 form{device, counter};
     std::deque<Read> reads;
     std::vector<std::size_t> writable; // doubles the library was free to write, per read
 

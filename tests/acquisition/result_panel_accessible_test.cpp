@@ -1,10 +1,8 @@
-#include "fake_counter.h"
-#include "fake_device.h"
-#include "main_window.h"
 #include "paint_box.h"
 #include "qt_printers.h"
 #include "result_geometry.h"
 #include "result_panel_accessible.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +10,8 @@
 
 namespace {
 
-class ResultPanelAccessibleTest : public ::testing::Test {
+class ResultPanelAccessibleTest : public WindowFixture {
 protected:
-    FakeCounter counter;
-    FakeDevice device;
-    TForm1 form{device, counter};
-
     QAccessibleInterface *panel() const
     {
         return QAccessible::queryAccessibleInterface(form.ResultPaint);

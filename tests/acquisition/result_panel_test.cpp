@@ -1,9 +1,8 @@
-#include "fake_device.h"
-#include "main_window.h"
 #include "paint_box.h"
 #include "paint_recorder.h"
 #include "qt_printers.h"
 #include "result_geometry.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +27,8 @@ QStringList fullPoll()
     return lines;
 }
 
-class ResultPanelTest : public ::testing::Test {
+class ResultPanelTest : public WindowFixture {
 protected:
-    FakeDevice device;
-    TForm1 form{device};
-
     QSize size() const { return form.ResultPaint->size(); }
     QColor background() const { return form.ResultPaint->palette().color(QPalette::Base); }
     QColor ink() const { return form.ResultPaint->palette().color(QPalette::Text); }

@@ -1,8 +1,6 @@
 #include "config_block.h"
-#include "fake_counter.h"
-#include "fake_device.h"
-#include "main_window.h"
 #include "qt_printers.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,31 +14,13 @@ namespace {
 
 using Block = std::vector<std::uint8_t>;
 
-Block blockWithByte18(std::uint8_t b18)
-{
-    Block b(21, 1);
-    b[16] = 0;
-    b[17] = 5;
-    b[18] = b18;
-    b[19] = 0;
-    b[20] = 0;
-    return b;
-}
+// The configuration block of each setting, byte for byte.
+const Block kStartupBlock{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 5, 0xF0, 0, 0};
+const Block k31kBlock{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 5, 0x20, 0, 0};
+const Block k25kAndTestBlock{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 5, 0x80, 0, 0};
 
-class RunControlTest : public ::testing::Test {
+class RunControlTest : public WindowFixture {
 protected:
-    FakeCounter counter;
-    FakeDevice device;
-    TForm1 form{device, counter};
-
-    QStringList log() const
-    {
-        QStringList out;
-        for (int i = 0; i < form.lbStatus->count(); ++i)
-            out << form.lbStatus->item(i)->text();
-        return out;
-    }
-
     // enabled state of start, end, rate, the three presets, and the poll timer
     std::vector<bool> controls() const
     {
@@ -91,11 +71,11 @@ TEST_F(RunControlTest, ConfigurationBlockForEachSetting)
 {
     const struct {
         void (TForm1::*click)();
-        std::uint8_t byte18;
-    } cases[] = {{nullptr, 0xF0},
-                 {&TForm1::Setup31kButtonClick, 0x20},
-                 {&TForm1::Setup25kButtonClick, 0x80},
-                 {&TForm1::SetupTestButtonClick, 0x80}};
+        const Block &block;
+    } cases[] = {{nullptr, kStartupBlock},
+                 {&TForm1::Setup31kButtonClick, k31kBlock},
+                 {&TForm1::Setup25kButtonClick, k25kAndTestBlock},
+                 {&TForm1::SetupTestButtonClick, k25kAndTestBlock}};
     for (const auto &c : cases) {
         if (c.click)
             (form.*c.click)();
@@ -103,9 +83,8 @@ TEST_F(RunControlTest, ConfigurationBlockForEachSetting)
         form.butStartClick();
         const auto starts = device.callsOf("ADC_FullStartRing");
         ASSERT_EQ(starts.size(), 1u);
-        EXPECT_EQ(starts[0].config, blockWithByte18(c.byte18));
-        EXPECT_EQ(Block(form.S.ConfigBlock.begin(), form.S.ConfigBlock.end()),
-                  blockWithByte18(c.byte18));
+        EXPECT_EQ(starts[0].config, c.block);
+        EXPECT_EQ(Block(form.S.ConfigBlock.begin(), form.S.ConfigBlock.end()), c.block);
         form.butEndClick();
     }
 }
@@ -178,8 +157,7 @@ TEST_F(RunControlTest, FailedStartLogsOneErrorAndStaysIdle)
             lines[0].startsWith(QStringLiteral("Operation ended due to error %1 @ ").arg(code)))
             << lines[0].toStdString();
         EXPECT_EQ(controls(), idle) << code;
-        EXPECT_EQ(Block(form.S.ConfigBlock.begin(), form.S.ConfigBlock.end()),
-                  blockWithByte18(0xF0))
+        EXPECT_EQ(Block(form.S.ConfigBlock.begin(), form.S.ConfigBlock.end()), kStartupBlock)
             << "the block is rebuilt before the start";
     }
 }

@@ -1,7 +1,6 @@
 #include "dac_label.h"
-#include "fake_device.h"
-#include "main_window.h"
 #include "qt_printers.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +51,8 @@ void sendMouse(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButton b
     QApplication::sendEvent(widget, &event);
 }
 
-class DacSlidersTest : public ::testing::Test {
+class DacSlidersTest : public WindowFixture {
 protected:
-    FakeDevice device;
-    TForm1 form{device};
-
     // The counts of every DACDirect call on `channel` since the last clear; any other call
     // fails the test.
     std::vector<int> writes(int channel) const

@@ -1,7 +1,6 @@
-#include "fake_device.h"
 #include "image_box.h"
-#include "main_window.h"
 #include "qt_printers.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -63,11 +62,8 @@ const Placed kPlaced[] = {
     {"DACTrack1", "GroupBox2", {88, 48, 351, 41}},
 };
 
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public WindowFixture {
 protected:
-    FakeDevice device;
-    TForm1 form{device};
-
     template <typename W> W *find(const char *name)
     {
         W *w = form.findChild<W *>(QString::fromLatin1(name));

@@ -1,7 +1,5 @@
-#include "fake_counter.h"
-#include "fake_device.h"
-#include "main_window.h"
 #include "qt_printers.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +9,7 @@
 
 namespace {
 
-class StatusLogTest : public ::testing::Test {
-protected:
-    FakeCounter counter;
-    FakeDevice device;
-    TForm1 form{device, counter};
-
-    QStringList log() const
-    {
-        QStringList out;
-        for (int i = 0; i < form.lbStatus->count(); ++i)
-            out << form.lbStatus->item(i)->text();
-        return out;
-    }
-};
+class StatusLogTest : public WindowFixture {};
 
 TEST_F(StatusLogTest, SuccessAndTimeOutPassSilently)
 {

@@ -1,7 +1,6 @@
-#include "fake_device.h"
 #include "image_box.h"
-#include "main_window.h"
 #include "qt_printers.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -89,10 +88,8 @@ QRadioButton *radio(const TForm1 &form, Mode mode)
     return form.DIORadioIgnore;
 }
 
-class DioPanelTest : public ::testing::Test {
+class DioPanelTest : public WindowFixture {
 protected:
-    FakeDevice device;
-    TForm1 form{device};
     std::uint32_t portLevels = 0; // what the fake's DIO_ReadAll reports
     int reads = 0;
 
