@@ -26,7 +26,7 @@ public:
     bool empty() const;
     void wake();
 
-    std::size_t slots() const { return slots_.size(); }
+    std::size_t capacity() const { return slots_.size(); }
 
 private:
     mutable std::mutex mutex_;

@@ -13,6 +13,7 @@
 #include "main_window.h"
 #include "measuring_library.h"
 #include "process_stats.h"
+#include "recorder.h"
 #include "run_settings.h"
 #include "vortaq_library.h"
 
@@ -94,11 +95,19 @@ TimerRate emptyTimerRate(double seconds)
     return {double(ticks) / elapsed, ticks ? cpu / double(ticks) : 0.0};
 }
 
-void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer)
+void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer,
+               const QString &recordTo)
 {
     device::VortaqLibrary vortaq;
     MeasuringLibrary library(vortaq);
     TForm1 form(library);
+    // Recording listens to the window's run; the window itself is unchanged.
+    std::optional<recorder::Recorder> rec;
+    if (!recordTo.isEmpty()) {
+        rec.emplace(recorder::RecorderOptions{.path = recordTo.toStdString(),
+                                              .info = {"libvortaq.so", "bench"}});
+        form.run().addListener(*rec);
+    }
     form.show();
     runEventLoopFor(0.3); // shown and painted before anything is measured
     if (preset.button)
@@ -134,13 +143,22 @@ void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer)
     const double cpu = processCpuSeconds() - cpuAtStart;
     const std::int64_t peakAtEnd = peakResidentKiB();
 
+    QString recorded;
+    if (rec) {
+        rec->waitFinished();
+        const recorder::RecorderStatus status = rec->status();
+        recorded = QString(" recorded=%1 dropped-reads=%2 %3")
+                       .arg(status.scansWritten)
+                       .arg(status.droppedReads)
+                       .arg(QString::fromStdString(status.error));
+    }
     const double pollsPerSecond = double(form.S.PollCount) / elapsed;
     const double idealMs = library.realHz > 0 ? form.S.ScansPerRead / library.realHz * 1000 : 0;
     std::printf(
         "readings %s preset=%s seconds=%.0f polls/s=%.1f (%.1f%% of empty 1 ms timer "
         "%.1f/s at %.1f us/tick) delay mean=%.4f sd=%.4f max=%.3f ms ideal=%.4f ms (%d scans at "
         "%.3f Hz) caught-up=%ld/%ld cpu=%.2f%% of a core (%.1f us/poll) overruns=%llu "
-        "timeouts=%llu errors=%llu vmhwm start=%lld 10s=%s end=%lld KiB\n",
+        "timeouts=%llu errors=%llu vmhwm start=%lld 10s=%s end=%lld KiB%s\n",
         qPrintable(QGuiApplication::platformName()), preset.name, seconds, pollsPerSecond,
         100.0 * pollsPerSecond / timer.ticksPerSecond, timer.ticksPerSecond, timer.cpuPerTick * 1e6,
         delays.mean(), delays.sd(), delays.max(), idealMs, form.S.ScansPerRead, library.realHz,
@@ -150,7 +168,7 @@ void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer)
         static_cast<unsigned long long>(library.timeouts),
         static_cast<unsigned long long>(library.otherErrors), static_cast<long long>(peakAtStart),
         peakAt10s ? QByteArray::number(qlonglong(*peakAt10s)).constData() : "-",
-        static_cast<long long>(peakAtEnd));
+        static_cast<long long>(peakAtEnd), qPrintable(recorded));
     std::fflush(stdout);
 }
 
@@ -221,6 +239,7 @@ int main(int argc, char *argv[])
     parser.addOption({"timer-seconds", "Seconds the empty timer runs.", "n", "5"});
     parser.addOption({"bare", "Read in a plain loop without the window."});
     parser.addOption({"bare-timer", "Read from a 1 ms timer without the window."});
+    parser.addOption({"record", "Record the window's runs to an HDF5 file.", "file"});
     parser.addPositionalArgument("presets", "startup, 31k, 25k, test; all when none given.");
     parser.process(app);
     const double seconds = parser.value("seconds").toDouble();
@@ -242,7 +261,7 @@ int main(int argc, char *argv[])
         if (bare)
             runBare(*preset, seconds, parser.isSet("bare-timer"));
         else
-            runPreset(*preset, seconds, timer);
+            runPreset(*preset, seconds, timer, parser.value("record"));
     }
     return 0;
 }
