@@ -64,6 +64,7 @@ H5Dataset createTable(hid_t file, const char *name, hid_t type, int rank, const 
 
 bool RecordingFile::fail(const std::string &what)
 {
+    broken_ = true;
     const std::string stack = lastH5Error();
     if (error_.empty())
         error_ = stack.empty() ? what : what + ": " + systemReason(stack);
@@ -214,7 +215,7 @@ void RecordingFile::abandon()
 
 bool RecordingFile::close()
 {
-    if (failed()) {
+    if (broken_) {
         abandon();
         return false;
     }
@@ -224,8 +225,10 @@ bool RecordingFile::close()
     inexact_.reset();
     if (!file_.valid())
         return !failed();
-    const bool closed = file_.reset();
-    return closed ? !failed() : fail("cannot close " + path_);
+    // A removed file closes cleanly: nothing failed but the file's place.
+    if (!file_.reset())
+        return fail("cannot close " + path_);
+    return !failed();
 }
 
 } // namespace recorder

@@ -51,6 +51,7 @@ private:
 
     std::string path_;
     std::string error_;
+    bool broken_ = false; // a library call failed: the file cannot be closed
     dev_t device_ = 0;
     ino_t inode_ = 0;
     int channels_ = 0;
