@@ -1,5 +1,6 @@
 // The nine exported functions of the device interface: each runs its call on the stand-in
-// device unless a failure is armed for it, and traces it.
+// device unless a failure is armed for it, and traces it. Each finds its call by its own name, so
+// a function and its entry in calls.h cannot drift apart.
 #include "result_codes.h"
 #include "stand_in.h"
 #include "trace_line.h"
@@ -70,7 +71,7 @@ void addDigitalState(TraceLine &line, const ModelState &state)
 uint32_t VORTAQ_CloseDevice(uint32_t deviceIndex)
 {
     return perform(
-        Call::CloseDevice, [&](DeviceModel &model) { return model.closeDevice(deviceIndex); },
+        callOf(__func__), [&](DeviceModel &model) { return model.closeDevice(deviceIndex); },
         [&](TraceLine &line, uint32_t code, bool injected, const DeviceModel &model) {
             line.dec("index", deviceIndex);
             if (addResult(line, code, injected))
@@ -81,7 +82,7 @@ uint32_t VORTAQ_CloseDevice(uint32_t deviceIndex)
 uint32_t GetDevices(void)
 {
     return perform(
-        Call::GetDevices, [](DeviceModel &model) { return model.devices(); },
+        callOf(__func__), [](DeviceModel &model) { return model.devices(); },
         [](TraceLine &line, uint32_t code, bool injected, const DeviceModel &) {
             addResult(line, code, injected);
         });
@@ -93,7 +94,7 @@ uint32_t ADC_FullStartRing(uint32_t device, uint8_t *config, uint32_t *configSiz
 {
     const auto requestedHz = valueAt(clockHz);
     return perform(
-        Call::StartRing,
+        callOf(__func__),
         [&](DeviceModel &model) {
             return model.startRing(device, config, configSize, streamFile, clockHz, ringBytes,
                                    ringOption);
@@ -115,21 +116,24 @@ uint32_t ADC_ReadData(uint32_t device, uint8_t *config, uint32_t *scans, double 
                       double timeoutSeconds)
 {
     const auto scansIn = valueAt(scans);
+    std::optional<ScanRange> discarded;
     return perform(
-        Call::ReadData,
+        callOf(__func__),
         [&](DeviceModel &model) {
-            return model.readData(device, config, scans, volts, timeoutSeconds);
+            return model.readData(device, config, scans, volts, timeoutSeconds, &discarded);
         },
         [&](TraceLine &line, uint32_t code, bool injected, const DeviceModel &) {
             line.dec("scans_in", pointerTo(scansIn)).dec("scans_out", scans);
             addResult(line, code, injected);
+            if (discarded)
+                line.range("discarded", discarded->first, discarded->last);
         });
 }
 
 uint32_t ADC_BulkContinuousEnd(uint32_t device, uint32_t *ioStatus)
 {
     return perform(
-        Call::EndRing, [&](DeviceModel &model) { return model.endRing(device, ioStatus); },
+        callOf(__func__), [&](DeviceModel &model) { return model.endRing(device, ioStatus); },
         [&](TraceLine &line, uint32_t code, bool injected, const DeviceModel &model) {
             line.hex("device", device);
             if (addResult(line, code, injected))
@@ -142,7 +146,7 @@ uint32_t DIO_ConfigureMasked(uint32_t device, const uint8_t *outputMask, const v
                              uint32_t reserved3)
 {
     return perform(
-        Call::ConfigureDigital,
+        callOf(__func__),
         [&](DeviceModel &model) {
             return model.configureDigital(device, outputMask, reserved0, data, reserved1, reserved2,
                                           reserved3);
@@ -161,7 +165,7 @@ uint32_t DIO_ConfigureMasked(uint32_t device, const uint8_t *outputMask, const v
 uint32_t DIO_WriteAll(uint32_t device, const uint32_t *data)
 {
     return perform(
-        Call::WriteDigital, [&](DeviceModel &model) { return model.writeDigital(device, data); },
+        callOf(__func__), [&](DeviceModel &model) { return model.writeDigital(device, data); },
         [&](TraceLine &line, uint32_t code, bool injected, const DeviceModel &model) {
             line.hex("device", device).hex("data", data);
             if (addResult(line, code, injected))
@@ -172,7 +176,7 @@ uint32_t DIO_WriteAll(uint32_t device, const uint32_t *data)
 uint32_t DIO_ReadAll(uint32_t device, uint32_t *data)
 {
     return perform(
-        Call::ReadDigital, [&](DeviceModel &model) { return model.readDigital(device, data); },
+        callOf(__func__), [&](DeviceModel &model) { return model.readDigital(device, data); },
         [&](TraceLine &line, uint32_t code, bool injected, const DeviceModel &) {
             line.hex("device", device);
             if (addResult(line, code, injected))
@@ -183,7 +187,8 @@ uint32_t DIO_ReadAll(uint32_t device, uint32_t *data)
 uint32_t DACDirect(uint32_t device, uint32_t channel, uint16_t counts)
 {
     return perform(
-        Call::WriteDac, [&](DeviceModel &model) { return model.writeDac(device, channel, counts); },
+        callOf(__func__),
+        [&](DeviceModel &model) { return model.writeDac(device, channel, counts); },
         [&](TraceLine &line, uint32_t code, bool injected, const DeviceModel &model) {
             line.hex("device", device).dec("channel", channel).dec("counts", counts);
             if (!addResult(line, code, injected))

@@ -1,10 +1,9 @@
 #include "call_trace.h"
 
+#include "environment.h"
+
 #include <cerrno>
-#include <charconv>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -64,13 +63,7 @@ bool writeAll(int fd, std::string_view line)
 
 int CallTrace::fdFromEnvironment()
 {
-    const char *value = std::getenv(kEnvironmentVariable);
-    if (!value || *value == '\0')
-        return -1;
-    int fd = -1;
-    const char *end = value + std::strlen(value);
-    const auto [last, error] = std::from_chars(value, end, fd);
-    return (error == std::errc() && last == end) ? fd : -1;
+    return wholeNumberOf<int>(environmentText(kEnvironmentVariable)).value_or(-1);
 }
 
 void CallTrace::attach(int fd)

@@ -53,20 +53,23 @@ uint32_t DeviceModel::startRing(uint32_t device, const uint8_t *config, const ui
 {
     if (!isDevice(device))
         return kNoSuchDevice;
-    const auto request = ringRequestOf(config, configSize, streamFile, clockHz, ringBytes);
+    auto request = ringRequestOf(config, configSize, streamFile, clockHz, ringBytes);
     if (!request)
         return kInvalidParameter;
     const std::lock_guard lock(mutex_);
     if (run_)
         return kBusy;
-    run_.emplace(*request, clock_.now());
+    if (controls_.ringScans != 0)
+        request->capacityScans = std::min<uint64_t>(request->capacityScans, controls_.ringScans);
+    run_.emplace(*request, clock_.now(), controls_.stall);
     ++runGeneration_;
     *clockHz = request->clock.realHz();
     return kOk;
 }
 
 uint32_t DeviceModel::readData(uint32_t device, const uint8_t *config, uint32_t *scans,
-                               double *volts, double timeoutSeconds)
+                               double *volts, double timeoutSeconds,
+                               std::optional<ScanRange> *discarded)
 {
     if (!isDevice(device))
         return kNoSuchDevice;
@@ -78,26 +81,44 @@ uint32_t DeviceModel::readData(uint32_t device, const uint8_t *config, uint32_t 
     const RingRequest &request = run_->request();
     if (config[kChannelByte] != request.channelByte || *scans > request.capacityScans)
         return kInvalidParameter;
+    const uint64_t generation = runGeneration_;
+    if (!stallRead(lock, generation))
+        return kNotReady;
     if (*scans == 0)
         return kOk;
-    const Nanos now = clock_.now();
-    if (run_->overrun(now)) {
-        run_->discardBacklog(now);
-        *scans = 0;
-        return kOverrun;
-    }
-    return readWhenDue(lock, *scans, now + toNanos(timeoutSeconds), scans, volts);
+    return readWhenDue(lock, generation, *scans, toNanos(timeoutSeconds), scans, volts, discarded);
 }
 
-uint32_t DeviceModel::readWhenDue(Lock &lock, uint32_t wanted, Nanos deadline, uint32_t *scans,
-                                  double *volts)
+// The wait of a stalled read, as a host that calls late; false when its run ended meanwhile.
+bool DeviceModel::stallRead(Lock &lock, uint64_t generation)
 {
-    const uint64_t generation = runGeneration_;
+    const Nanos stall = run_->beginRead();
+    if (stall == Nanos{0})
+        return true;
+    const Nanos until = clock_.now() + stall;
+    lock.unlock();
+    clock_.sleepUntil(until);
+    lock.lock();
+    return run_ && runGeneration_ == generation;
+}
+
+uint32_t DeviceModel::readWhenDue(Lock &lock, uint64_t generation, uint32_t wanted, Nanos timeout,
+                                  uint32_t *scans, double *volts,
+                                  std::optional<ScanRange> *discarded)
+{
+    const Nanos deadline = clock_.now() + timeout;
     for (;;) {
         if (!run_ || runGeneration_ != generation)
             return kNotReady;
-        const Nanos due = run_->dueTime(run_->consumed() + wanted - 1);
         const Nanos now = clock_.now();
+        if (run_->overrun(now)) {
+            const ScanRange dropped = run_->discardBacklog(now);
+            if (discarded)
+                *discarded = dropped;
+            *scans = 0;
+            return kOverrun;
+        }
+        const Nanos due = run_->dueTime(run_->consumed() + wanted - 1);
         if (now >= due) {
             deliver(wanted, volts);
             *scans = wanted;
@@ -197,6 +218,18 @@ ModelState DeviceModel::state() const
                       ports_.outputMask(),
                       ports_.latches(),
                       {dacCounts_[0], dacCounts_[1]}};
+}
+
+void DeviceModel::setRingScans(uint32_t scans)
+{
+    const std::lock_guard lock(mutex_);
+    controls_.ringScans = scans;
+}
+
+void DeviceModel::setStall(Stall stall)
+{
+    const std::lock_guard lock(mutex_);
+    controls_.stall = stall;
 }
 
 } // namespace vortaq

@@ -33,6 +33,11 @@ struct ModelState {
 // - The end writes 0 to a given status word.
 // - Digital: an output mask above 0x0F, a reserved pointer or a non-zero reserved number gives 87.
 // - Channels 0 and 1 show the DAC values at the time of the read.
+// - A read finds an overrun whenever it looks at the ring, before and while it waits.
+//
+// Test-only controls (see OverrunControls), applied from the next ring start: a ring limit in
+// scans, and a stall of one read per run before it looks at the ring. They are settings of the
+// test bench, not of the device, so powerUp() keeps them.
 class DeviceModel {
 public:
     static constexpr uint32_t kFirstDeviceSelector = 0xFFFFFFFD;
@@ -49,8 +54,9 @@ public:
     uint32_t startRing(uint32_t device, const uint8_t *config, const uint32_t *configSize,
                        const char *streamFile, double *clockHz, uint32_t ringBytes,
                        uint32_t ringOption);
+    // After 111, `discarded` (if given) holds the scans the overrun dropped.
     uint32_t readData(uint32_t device, const uint8_t *config, uint32_t *scans, double *volts,
-                      double timeoutSeconds);
+                      double timeoutSeconds, std::optional<ScanRange> *discarded = nullptr);
     uint32_t endRing(uint32_t device, uint32_t *ioStatus);
     uint32_t configureDigital(uint32_t device, const uint8_t *outputMask, const void *reserved0,
                               const uint32_t *data, uint32_t reserved1, uint32_t reserved2,
@@ -61,11 +67,15 @@ public:
 
     ModelState state() const;
 
+    void setRingScans(uint32_t scans);
+    void setStall(Stall stall);
+
 private:
     using Lock = std::unique_lock<std::mutex>;
 
-    uint32_t readWhenDue(Lock &lock, uint32_t wanted, Nanos deadline, uint32_t *scans,
-                         double *volts);
+    bool stallRead(Lock &lock, uint64_t generation);
+    uint32_t readWhenDue(Lock &lock, uint64_t generation, uint32_t wanted, Nanos timeout,
+                         uint32_t *scans, double *volts, std::optional<ScanRange> *discarded);
     void deliver(uint32_t scans, double *volts);
     void endRun();
 
@@ -75,6 +85,7 @@ private:
     uint64_t runGeneration_ = 0; // tells a waking read that its run has ended
     DigitalPorts ports_;
     uint16_t dacCounts_[2] = {0, 0};
+    OverrunControls controls_;
 };
 
 } // namespace vortaq

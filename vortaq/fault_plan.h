@@ -1,29 +1,13 @@
 #pragma once
 
+#include "calls.h"
+
 #include <array>
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <string_view>
 
 namespace vortaq {
-
-// The nine calls of the device interface.
-enum class Call {
-    CloseDevice,
-    GetDevices,
-    StartRing,
-    ReadData,
-    EndRing,
-    ConfigureDigital,
-    WriteDigital,
-    ReadDigital,
-    WriteDac,
-};
-inline constexpr std::size_t kCallCount = 9;
-
-std::string_view nameOf(Call call);
-std::optional<Call> callNamed(std::string_view name);
 
 // Failures armed by the test control: the next `count` calls of a function return a code.
 class FaultPlan {

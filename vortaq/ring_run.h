@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "config_block.h"
+#include "overrun_controls.h"
 #include "scan_clock.h"
 
 #include <cstdint>
@@ -16,11 +17,20 @@ struct RingRequest {
     uint64_t capacityScans;
 };
 
+// Scans first to last, counted from 0 at the run's start.
+struct ScanRange {
+    uint64_t first;
+    uint64_t last;
+};
+
 // One ring acquisition. Scans are computed when read, so the ring is only a count: scan k is due
 // at start + k periods, and the unread backlog may grow to the ring's capacity.
 class RingRun {
 public:
-    RingRun(const RingRequest &request, Nanos start) : request_(request), start_(start) {}
+    RingRun(const RingRequest &request, Nanos start, Stall stall = {})
+        : request_(request), start_(start), stall_(stall)
+    {
+    }
 
     const RingRequest &request() const { return request_; }
     uint64_t consumed() const { return consumed_; }
@@ -30,13 +40,19 @@ public:
     uint64_t scansDueBy(Nanos t) const;
     bool overrun(Nanos t) const { return scansDueBy(t) - consumed_ > request_.capacityScans; }
 
-    void discardBacklog(Nanos t) { consumed_ = scansDueBy(t); }
+    // Drops every scan due by t and unread; only after overrun(t), so the range is not empty.
+    ScanRange discardBacklog(Nanos t);
     void consume(uint32_t scans) { consumed_ += scans; }
+
+    // Counts a read of the run; how long it stalls before it looks at the ring.
+    Nanos beginRead();
 
 private:
     RingRequest request_;
     Nanos start_;
+    Stall stall_;
     uint64_t consumed_ = 0;
+    uint64_t reads_ = 0;
 };
 
 } // namespace vortaq

@@ -4,13 +4,24 @@
 
 namespace vortaq {
 
-StandIn::StandIn() : trace(CallTrace::fdFromEnvironment()) {}
+StandIn::StandIn()
+{
+    readEnvironment();
+}
 
 void StandIn::reset()
 {
     model.powerUp();
     faults.clear();
+    readEnvironment();
+}
+
+void StandIn::readEnvironment()
+{
     trace.attach(CallTrace::fdFromEnvironment());
+    const OverrunControls controls = OverrunControls::fromEnvironment();
+    model.setRingScans(controls.ringScans);
+    model.setStall(controls.stall);
 }
 
 StandIn &standIn()

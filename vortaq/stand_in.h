@@ -13,6 +13,8 @@ namespace vortaq {
 struct StandIn {
     StandIn();
     void reset();
+    // The trace descriptor and the overrun controls from the environment.
+    void readEnvironment();
 
     RealClock clock;
     DeviceModel model{clock};

@@ -1,4 +1,4 @@
-// The exported test control of the stand-in device.
+// The exported test controls of the stand-in device.
 #include "result_codes.h"
 #include "stand_in.h"
 #include "trace_line.h"
@@ -19,7 +19,7 @@ uint32_t VORTAQ_Test_FailNext(const char *function, uint32_t count, uint32_t cod
         device.faults.arm(*call, count, code);
     const uint32_t result = call ? kOk : kInvalidParameter;
     if (device.trace.enabled()) {
-        TraceLine line("VORTAQ_Test_FailNext");
+        TraceLine line(__func__);
         line.text("function", function).dec("count", count).dec("code", code).result(result);
         device.trace.write(line.finish());
     }
@@ -31,5 +31,24 @@ void VORTAQ_Test_Reset(void)
     StandIn &device = standIn();
     device.reset();
     if (device.trace.enabled())
-        device.trace.write(TraceLine("VORTAQ_Test_Reset").result(kOk).finish());
+        device.trace.write(TraceLine(__func__).result(kOk).finish());
+}
+
+void VORTAQ_Test_RingScans(uint32_t scans)
+{
+    StandIn &device = standIn();
+    device.model.setRingScans(scans);
+    if (device.trace.enabled())
+        device.trace.write(TraceLine(__func__).dec("scans", scans).result(kOk).finish());
+}
+
+void VORTAQ_Test_Stall(uint32_t read, uint32_t milliseconds)
+{
+    StandIn &device = standIn();
+    device.model.setStall(Stall{read, milliseconds});
+    if (device.trace.enabled()) {
+        TraceLine line(__func__);
+        line.dec("read", read).dec("milliseconds", milliseconds).result(kOk);
+        device.trace.write(line.finish());
+    }
 }

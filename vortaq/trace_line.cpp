@@ -86,6 +86,15 @@ TraceLine &TraceLine::null(std::string_view name)
     return *this;
 }
 
+TraceLine &TraceLine::range(std::string_view name, uint64_t first, uint64_t last)
+{
+    key(name);
+    appendNumber(line_, first, 10);
+    line_ += "..";
+    appendNumber(line_, last, 10);
+    return *this;
+}
+
 TraceLine &TraceLine::dec(std::string_view name, const uint32_t *value)
 {
     return value ? dec(name, uint64_t{*value}) : null(name);

@@ -18,6 +18,7 @@ public:
     TraceLine &text(std::string_view key, const char *value); // null shows as "null"
     TraceLine &bytes(std::string_view key, const uint8_t *data, std::size_t size);
     TraceLine &null(std::string_view key);
+    TraceLine &range(std::string_view key, uint64_t first, uint64_t last); // "first..last"
 
     // Pointer arguments: the value pointed to, or "null".
     TraceLine &dec(std::string_view key, const uint32_t *value);

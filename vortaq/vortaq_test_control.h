@@ -16,8 +16,32 @@ uint32_t VORTAQ_Test_FailNext(const char *function, uint32_t count, uint32_t cod
 
 /* Powers the simulated device up afresh: ends any run, DACs to 0 counts, all digital ports
  * inputs with latches 0, port A's counter back to 0, every armed failure disarmed. Also reads
- * VORTAQ_TRACE_FD again, so a test can start tracing after the library was first used. */
+ * VORTAQ_TRACE_FD, VORTAQ_TEST_RING_SCANS and VORTAQ_TEST_STALL again, so a test can start
+ * tracing after the library was first used; the two overrun controls become what the
+ * environment says (off when unset), whatever the functions below had set. */
 void VORTAQ_Test_Reset(void);
+
+/* Overruns on demand. These two controls make a ring overrun (read result 111) come within
+ * seconds and at a known read, while the scan clock keeps real time: scan k of a run is still due
+ * at start + k periods, so elapsed time x real rate stays the count of scans the device took, and
+ * the scans lost are exactly those the trace names (discarded= below). Each is read from its
+ * environment variable at the first call and again by VORTAQ_Test_Reset, and can be set with its
+ * function; either way it applies from the next ring start on. A variable that is not exactly in
+ * its form (decimal digits only) leaves its control off. */
+
+/* VORTAQ_TEST_RING_SCANS=N: the ring holds at most N scans whatever ringBytes asks, so a reader
+ * that falls behind overruns as soon as more than N scans wait unread. A read that asks for more
+ * scans than the ring holds gives 87, as always. N = 0: no limit. */
+void VORTAQ_Test_RingScans(uint32_t scans);
+
+/* VORTAQ_TEST_STALL=R:MS: the R-th read of each run (from 1; every ADC_ReadData that passes its
+ * argument checks counts, injected failures do not) first waits MS milliseconds, as a host that
+ * calls late would, and only then looks at the ring and starts its time-out. With a ring limit
+ * below MS x rate even a reader that keeps up overruns at read R: with VORTAQ_TEST_RING_SCANS=20000
+ * and VORTAQ_TEST_STALL=5:1000, reads of 6144 scans at 30769 Hz get 111 at the 5th read and go on
+ * with fresh scans at the 6th. A run that ends during the stall gives the read 21. R = 0 or
+ * MS = 0: no stall. */
+void VORTAQ_Test_Stall(uint32_t read, uint32_t milliseconds);
 
 /* Call trace. When the environment variable VORTAQ_TRACE_FD holds the decimal number of an open
  * file descriptor (read at the first call, and again by VORTAQ_Test_Reset), every call writes one
@@ -36,6 +60,7 @@ void VORTAQ_Test_Reset(void);
  *   ADC_FullStartRing device=0xfffffffd size=21 block=0101...010005f00000 stream=:NONE:
  *       rate=30722 ring=67108864 option=0 -> 0 running=1 real=30769.23076923077   (one line)
  *   ADC_ReadData scans_in=2 scans_out=2 -> 0
+ *   ADC_ReadData scans_in=6144 scans_out=0 -> 111 discarded=24576..55350
  *   ADC_BulkContinuousEnd device=0xfffffffd -> 0 running=0
  *   DIO_ConfigureMasked device=0xfffffffd outputMask=0x0f reserved0=null data=0xffffffff
  *       reserved1=0 reserved2=0 reserved3=0 -> 0 mask=0x0f latches=0xffffffff     (one line)
@@ -44,10 +69,14 @@ void VORTAQ_Test_Reset(void);
  *   DACDirect device=0xfffffffd channel=0 counts=32769 -> 0 dac0=32769 dac1=0
  *   VORTAQ_Test_FailNext function=ADC_ReadData count=2 code=1460 -> 0
  *   VORTAQ_Test_Reset -> 0
+ *   VORTAQ_Test_RingScans scans=20000 -> 0
+ *   VORTAQ_Test_Stall read=5 milliseconds=1000 -> 0
  *
  * The state fields are left out when the call failed, except running= and real= of the ring
  * start (real=0 when no run is on). A stream name is cut at 32 characters, with every byte
- * outside '!'..'~' shown as '?'. */
+ * outside '!'..'~' shown as '?'. A read that gives 111 names the scans the overrun dropped,
+ * discarded=first..last, scan indexes counted from 0 at the run's start; reading goes on at scan
+ * last + 1. */
 
 #ifdef __cplusplus
 }

@@ -1,7 +1,14 @@
-# Fails unless the library exports exactly the device interface and the test control.
-set(expected
-  ADC_BulkContinuousEnd ADC_FullStartRing ADC_ReadData DACDirect DIO_ConfigureMasked
-  DIO_ReadAll DIO_WriteAll GetDevices VORTAQ_CloseDevice VORTAQ_Test_FailNext VORTAQ_Test_Reset)
+# Fails unless the library exports exactly the global names of its linker version script.
+cmake_minimum_required(VERSION 3.25)
+file(READ ${MAP} script)
+if(NOT script MATCHES "global:([^}]*)local:")
+  message(FATAL_ERROR "no global: ... local: section in ${MAP}")
+endif()
+string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" expected "${CMAKE_MATCH_1}")
+if(NOT expected)
+  message(FATAL_ERROR "no global names in ${MAP}")
+endif()
+
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE listing
                 RESULT_VARIABLE failed)
 if(failed)

@@ -116,5 +116,25 @@ TEST(ConcurrencyTest, AWaitingReadDoesNotTakeScansOfANewRun)
     EXPECT_EQ(sawtoothStep(readScans(model, block, 1, 3).volts[2]), 0);
 }
 
+TEST(ConcurrencyTest, AStalledReadBlocksNoOtherCallAndSeesItsRunEnd)
+{
+    SteppedClock clock;
+    DeviceModel model(clock);
+    model.setStall({1, 1000});
+    Block block = blockFor(0, 2);
+    ASSERT_EQ(startRing(model, block, 30722).code, kOk);
+    clock.advance(std::chrono::seconds(1)); // the read's scans are due: only the stall waits
+    uint32_t code = 0;
+    std::thread reader([&] { code = readScans(model, block, 10, 3).code; });
+    clock.waitForSleeper();
+
+    EXPECT_EQ(model.writeDac(kSelector, 0, 1), kOk);
+    EXPECT_EQ(model.endRing(kSelector, nullptr), kOk);
+    ASSERT_EQ(startRing(model, block, 30722).code, kOk);
+    clock.advance(std::chrono::seconds(1));
+    reader.join();
+    EXPECT_EQ(code, kNotReady);
+}
+
 } // namespace
 } // namespace vortaq::testing

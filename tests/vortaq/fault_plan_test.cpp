@@ -5,26 +5,6 @@
 namespace vortaq {
 namespace {
 
-TEST(CallNamesTest, EveryCallIsFoundByItsExportedName)
-{
-    const char *names[] = {"VORTAQ_CloseDevice",
-                           "GetDevices",
-                           "ADC_FullStartRing",
-                           "ADC_ReadData",
-                           "ADC_BulkContinuousEnd",
-                           "DIO_ConfigureMasked",
-                           "DIO_WriteAll",
-                           "DIO_ReadAll",
-                           "DACDirect"};
-    for (const char *name : names) {
-        const auto call = callNamed(name);
-        ASSERT_TRUE(call) << name;
-        EXPECT_EQ(nameOf(*call), name);
-    }
-    for (const char *unknown : {"", "ADC_ReadDat", "adc_readdata", "VORTAQ_Test_Reset"})
-        EXPECT_FALSE(callNamed(unknown)) << unknown;
-}
-
 TEST(FaultPlanTest, ArmedCodeIsTakenCountTimes)
 {
     FaultPlan plan;

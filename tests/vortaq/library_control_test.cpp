@@ -81,6 +81,18 @@ TEST_F(LibraryControlTest, UnknownFunctionNamesAreRefused)
     EXPECT_EQ(DACDirect(kFirstDevice, 0, 1), 0u);
 }
 
+TEST_F(LibraryControlTest, InjectedReadsDoNotCountTowardsTheStall)
+{
+    VORTAQ_Test_RingScans(5000);
+    VORTAQ_Test_Stall(1, 300); // some 9230 scans come due meanwhile
+    ASSERT_EQ(start(), 0u);
+    ASSERT_EQ(VORTAQ_Test_FailNext("ADC_ReadData", 1, 1460), 0u);
+    std::vector<double> volts(10 * 3);
+    uint32_t scans = 10;
+    EXPECT_EQ(ADC_ReadData(kFirstDevice, block.data(), &scans, volts.data(), 0.4), 1460u);
+    EXPECT_EQ(ADC_ReadData(kFirstDevice, block.data(), &scans, volts.data(), 0.4), 111u);
+}
+
 TEST_F(LibraryControlTest, ResetDisarmsAndEndsTheRun)
 {
     ASSERT_EQ(start(), 0u);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -142,6 +143,101 @@ TEST_F(LibraryTraceTest, ABadStreamNameIsShownSafely)
                            "real=0",
                        }));
 }
+
+// The overrun controls set either way, and the trace line that names what an overrun lost.
+enum class SetBy { Environment, Functions };
+
+class LibraryOverrunTraceTest : public LibraryTraceTest,
+                                public ::testing::WithParamInterface<SetBy> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == SetBy::Environment) {
+            setenv("VORTAQ_TEST_RING_SCANS", "5000", 1);
+            setenv("VORTAQ_TEST_STALL", "2:300", 1);
+        }
+        LibraryTraceTest::SetUp();
+    }
+    void TearDown() override
+    {
+        unsetenv("VORTAQ_TEST_RING_SCANS");
+        unsetenv("VORTAQ_TEST_STALL");
+        LibraryTraceTest::TearDown();
+    }
+
+    uint32_t start()
+    {
+        uint32_t size = 21;
+        double rate = 30722;
+        return ADC_FullStartRing(kFirstDevice, block.data(), &size, ":NONE:", &rate, 0x4000000, 0);
+    }
+    uint32_t read(uint32_t wanted)
+    {
+        uint32_t scans = wanted;
+        return ADC_ReadData(kFirstDevice, block.data(), &scans, volts.data(), 0.4);
+    }
+
+    std::array<uint8_t, 21> block = programBlock(2);
+    std::vector<double> volts = std::vector<double>(6000 * 3);
+};
+
+// Ring of 5000 scans; the second read comes 300 ms late, when some 9230 scans are due.
+TEST_P(LibraryOverrunTraceTest, TheStalledReadOverrunsAndTheTraceNamesTheLostScans)
+{
+    std::vector<std::string> expected;
+    if (GetParam() == SetBy::Functions) {
+        VORTAQ_Test_RingScans(5000);
+        VORTAQ_Test_Stall(2, 300);
+        expected = {"VORTAQ_Test_RingScans scans=5000 -> 0",
+                    "VORTAQ_Test_Stall read=2 milliseconds=300 -> 0"};
+    }
+    ASSERT_EQ(start(), 0u);
+    EXPECT_EQ(read(5001), 87u) << "a read larger than the ring";
+    ASSERT_EQ(read(10), 0u);
+    ASSERT_EQ(read(10), 111u);
+    ASSERT_EQ(read(10), 0u);
+    const long next = sawtoothStep(volts[2]);
+    ADC_BulkContinuousEnd(kFirstDevice, nullptr);
+
+    const std::vector<std::string> traced = lines();
+    ASSERT_EQ(traced.size(), expected.size() + 6);
+    EXPECT_EQ(std::vector(traced.begin(), traced.begin() + std::ssize(expected)), expected);
+    const std::string &overrun = traced[expected.size() + 3];
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(
+        overrun, match,
+        std::regex(R"(ADC_ReadData scans_in=10 scans_out=0 -> 111 discarded=10\.\.(\d+))")))
+        << overrun;
+    const long last = std::stol(match[1]);
+    EXPECT_GE(last - 10 + 1, 9230) << "fewer scans than 300 ms brings";
+    EXPECT_EQ(next, (last + 1) % 65536) << "the next read does not go on after the discarded scans";
+}
+
+TEST_P(LibraryOverrunTraceTest, ResetTurnsBothOffWhenTheEnvironmentHasNeither)
+{
+    if (GetParam() == SetBy::Functions) {
+        VORTAQ_Test_RingScans(5000);
+        VORTAQ_Test_Stall(2, 300);
+    }
+    unsetenv("VORTAQ_TEST_RING_SCANS");
+    unsetenv("VORTAQ_TEST_STALL");
+    VORTAQ_Test_Reset();
+    ASSERT_EQ(start(), 0u);
+    EXPECT_EQ(read(5001), 0u) << "the ring limit outlived the reset";
+    ADC_BulkContinuousEnd(kFirstDevice, nullptr);
+
+    VORTAQ_Test_RingScans(5000); // a stall would overrun it
+    ASSERT_EQ(start(), 0u);
+    ASSERT_EQ(read(10), 0u);
+    EXPECT_EQ(read(10), 0u) << "the stall outlived the reset";
+    ADC_BulkContinuousEnd(kFirstDevice, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, LibraryOverrunTraceTest,
+                         ::testing::Values(SetBy::Environment, SetBy::Functions),
+                         [](const auto &info) {
+                             return info.param == SetBy::Environment ? "Environment" : "Functions";
+                         });
 
 } // namespace
 } // namespace vortaq::testing

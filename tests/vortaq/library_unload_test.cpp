@@ -44,6 +44,23 @@ TEST(LibraryUnloadTest, UnloadsWithARunOnAndComesBackFresh)
     dlclose(again.handle);
 }
 
+TEST(LibraryUnloadTest, AFreshLoadReadsTheRingLimitAtItsFirstCall)
+{
+    setenv("VORTAQ_TEST_RING_SCANS", "100", 1);
+    const Library library;
+    ASSERT_TRUE(library.start && library.read) << dlerror();
+    auto block = programBlock(2);
+    const uint32_t started = startRun(library, block, 1000);
+    unsetenv("VORTAQ_TEST_RING_SCANS");
+    ASSERT_EQ(started, 0u);
+    std::vector<double> volts(101 * 3);
+    uint32_t scans = 101;
+    EXPECT_EQ(library.read(kFirstDevice, block.data(), &scans, volts.data(), 0.4), 87u);
+    scans = 60; // 40 ms to spare before the ring of 100 overruns
+    EXPECT_EQ(library.read(kFirstDevice, block.data(), &scans, volts.data(), 0.4), 0u);
+    dlclose(library.handle);
+}
+
 TEST(LibraryUnloadDeathTest, ExitsCleanlyWithARunOnAndAReadWaiting)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

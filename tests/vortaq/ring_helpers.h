@@ -1,32 +1,16 @@
 #pragma once
 
-#include "converter.h"
+#include "block_helpers.h"
 #include "device_model.h"
 
-#include <array>
-#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vortaq::testing {
 
 inline constexpr uint32_t kSelector = DeviceModel::kFirstDeviceSelector;
 inline constexpr uint32_t kProgramRingBytes = 0x4000000;
-
-using Block = std::array<uint8_t, 21>;
-
-// The block the program sends: sixteen range codes of 1, then 0, 5, channels, 0, 0.
-inline Block blockFor(unsigned first, unsigned last)
-{
-    Block block{};
-    block.fill(1);
-    block[16] = 0;
-    block[17] = 5;
-    block[18] = static_cast<uint8_t>(last << 4 | first);
-    block[19] = 0;
-    block[20] = 0;
-    return block;
-}
 
 struct Started {
     uint32_t code;
@@ -47,20 +31,16 @@ struct Read {
     uint32_t code;
     uint32_t scans;
     std::vector<double> volts;
+    std::optional<ScanRange> discarded;
 };
 
 inline Read readScans(DeviceModel &model, Block &block, uint32_t scans, unsigned channels,
                       double timeout = 0.4)
 {
-    Read read{0, scans, std::vector<double>(std::size_t{scans} * channels)};
-    read.code = model.readData(kSelector, block.data(), &read.scans, read.volts.data(), timeout);
+    Read read{0, scans, std::vector<double>(std::size_t{scans} * channels), std::nullopt};
+    read.code = model.readData(kSelector, block.data(), &read.scans, read.volts.data(), timeout,
+                               &read.discarded);
     return read;
-}
-
-// The converter step a sawtooth sample stands at.
-inline long sawtoothStep(double volts)
-{
-    return std::lround((volts - kInputLowVolts) / kInputStepVolts);
 }
 
 } // namespace vortaq::testing

@@ -220,6 +220,40 @@ TEST_F(RingReadTest, OverrunIsReportedOnceThenFreshScansFollowInOrder)
     EXPECT_EQ(firstStep(next), dueAtOverrun + 10);
 }
 
+TEST_F(RingReadTest, OverrunNamesTheScansItDiscarded)
+{
+    start(1000 * kChannels * 2);
+    ASSERT_EQ(readScans(model, block, 10, kChannels).code, kOk);
+    clock.advance(kPeriod * 70000);
+    const uint64_t due = (clock.now() - startTime) / kPeriod + 1;
+
+    const Read overrun = readScans(model, block, 10, kChannels);
+    ASSERT_EQ(overrun.code, kOverrun);
+    ASSERT_TRUE(overrun.discarded);
+    EXPECT_EQ(overrun.discarded->first, 10u);
+    EXPECT_EQ(overrun.discarded->last, due - 1);
+
+    const Read fresh = readScans(model, block, 10, kChannels);
+    ASSERT_EQ(fresh.code, kOk);
+    EXPECT_FALSE(fresh.discarded);
+    EXPECT_EQ(firstStep(fresh), static_cast<long>((overrun.discarded->last + 1) % 65536));
+}
+
+TEST_F(RingReadTest, AReadThatWakesLateFindsTheOverrun)
+{
+    start(1000 * kChannels * 2);
+    clock.wakeLate(100ms); // some 3077 scans
+    const Read late = readScans(model, block, 10, kChannels);
+    ASSERT_EQ(late.code, kOverrun);
+    ASSERT_TRUE(late.discarded);
+    EXPECT_EQ(late.discarded->first, 0u);
+    EXPECT_EQ(late.discarded->last, (clock.now() - startTime) / kPeriod);
+    clock.wakeLate(0ns);
+    const Read next = readScans(model, block, 10, kChannels);
+    ASSERT_EQ(next.code, kOk);
+    EXPECT_EQ(firstStep(next), static_cast<long>(late.discarded->last + 1));
+}
+
 TEST_F(RingReadTest, ScansDueBeyondTheRangeOfTheClockTimeOut)
 {
     Block one = blockFor(0, 0);

@@ -57,6 +57,14 @@ TEST(TraceLineTest, TextIsCutAndUnprintableBytesMasked)
               "F s=" + std::string(32, 'x') + "\n");
 }
 
+TEST(TraceLineTest, RangesShowFirstAndLast)
+{
+    EXPECT_EQ(TraceLine("F").result(111).range("discarded", 24576, 55344).finish(),
+              "F -> 111 discarded=24576..55344\n");
+    EXPECT_EQ(TraceLine("F").range("r", 0, 18446744073709551615u).finish(),
+              "F r=0..18446744073709551615\n");
+}
+
 TEST(TraceLineTest, RealsReadBackExactly)
 {
     for (const double v : {0.1, 1e7 / 27778, 0.0, -2.5}) {

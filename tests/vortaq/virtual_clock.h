@@ -18,17 +18,21 @@ public:
     void sleepUntil(Nanos t) override
     {
         ++sleeps_;
+        const auto wake = t.count() + lateness_.load();
         auto current = now_.load();
-        while (current < t.count() && !now_.compare_exchange_weak(current, t.count())) {
+        while (current < wake && !now_.compare_exchange_weak(current, wake)) {
         }
     }
 
     void advance(Nanos d) { now_ += d.count(); }
+    // Every later sleep wakes this much after its time, as a loaded host does.
+    void wakeLate(Nanos lateness) { lateness_ = lateness.count(); }
     int sleeps() const { return sleeps_.load(); }
 
 private:
     std::atomic<Nanos::rep> now_;
     std::atomic<int> sleeps_{0};
+    std::atomic<Nanos::rep> lateness_{0};
 };
 
 } // namespace vortaq::testing
