@@ -3,6 +3,7 @@
   check_recording.py ramp FILE MIN_SECONDS      channel 2 rises one step per scan across reads
   check_recording.py grows FILE                 the file grows while a reader follows it
   check_recording.py csv FILE CSV FROM TO       the CSV export holds the scans of [FROM, TO)
+  check_recording.py overrun FILE FIRST LAST     one overrun lost scans FIRST..LAST, exactly
 
 Exits 0 when the check holds, 1 with the reason on standard error otherwise.
 """
@@ -56,6 +57,29 @@ def check_ramp(path, min_seconds):
     print(f"ok: {scans.shape[0]} scans in {len(delivered)} reads")
 
 
+def check_overrun(path, first, last):
+    f = open_recording(path)
+    gaps = f["gaps"][:]
+    causes = h5py.check_enum_dtype(f["gaps"].dtype["cause"])
+    if len(gaps) != 1:
+        fail(f"gaps: {gaps}")
+    gap = gaps[0]
+    if (gap["first_scan"], gap["count"], gap["exact"]) != (first, last - first + 1, 1):
+        fail(f"gap {gap}, expected scans {first}..{last} counted exactly")
+    if gap["cause"] != causes["overrun"]:
+        fail(f"cause {gap['cause']}")
+    if 111 not in f["reads"]["code"]:
+        fail("no read with code 111")
+    codes = np.rint(f["scans"][:, RAMP_CHANNEL] / STEP).astype(np.int64)
+    steps = np.diff(codes) % 65536
+    # The ramp rises one step per scan except across the gap, where it skips the lost scans.
+    expected = np.ones_like(steps)
+    expected[int(gap["row"]) - 1] = (int(gap["count"]) + 1) % 65536
+    if not np.array_equal(steps, expected):
+        fail(f"the ramp breaks at rows {np.flatnonzero(steps != expected)[:5]}")
+    print(f"ok: {gap}")
+
+
 def check_grows(path):
     f = open_recording(path)
     scans = f["scans"]
@@ -103,6 +127,8 @@ def main(argv):
         check_ramp(argv[2], float(argv[3]))
     elif argv[1] == "grows":
         check_grows(argv[2])
+    elif argv[1] == "overrun":
+        check_overrun(argv[2], int(argv[3]), int(argv[4]))
     elif argv[1] == "csv":
         check_csv(argv[2], argv[3], float(argv[4]), float(argv[5]))
     else:

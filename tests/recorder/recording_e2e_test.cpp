@@ -81,6 +81,31 @@ TEST(RecordingCrash, AWriterKilledAfterTwoSecondsLeavesAFileWithTheFirstSecond)
     EXPECT_EQ(check(folder, {"ramp", path, "1.0"}), "");
 }
 
+TEST(RecordingOverrun, TheScansAnOverrunDiscardedAreOneExactGapOfTheFile)
+{
+    TempFolder folder;
+    const std::string path = folder.file("overrun.h5");
+    const std::string tracePath = folder.file("trace.txt");
+    const int trace = open(tracePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(trace, 0);
+    // The fifth read comes a second late to a ring of 20000 scans.
+    ChildProcess driver({.argv = {kDriver, "--record", path, "--seconds", "3"},
+                         .env = {"VORTAQ_TRACE_FD=" + std::to_string(trace),
+                                 "VORTAQ_TEST_RING_SCANS=20000", "VORTAQ_TEST_STALL=5:1000"},
+                         .stderrFile = folder.file("driver.err"),
+                         .traceFd = trace});
+    ASSERT_EQ(driver.wait(30s), 0) << fileText(folder.file("driver.err"));
+    close(trace);
+    const std::string calls = fileText(tracePath);
+    const std::string key = "-> 111 discarded=";
+    const auto at = calls.find(key);
+    ASSERT_NE(at, std::string::npos) << calls;
+    const std::string range = calls.substr(at + key.size(), calls.find('\n', at) - at - key.size());
+    const auto dots = range.find("..");
+    ASSERT_NE(dots, std::string::npos) << range;
+    EXPECT_EQ(check(folder, {"overrun", path, range.substr(0, dots), range.substr(dots + 2)}), "");
+}
+
 TEST(RecordingLimits, AFileSizeLimitFailsWithExitCode5WhileTheRunGoesOnAndEnds)
 {
     TempFolder folder;
