@@ -16,7 +16,7 @@ public:
         std::vector<std::string> env{}; // "NAME=value", added to the test's environment
         std::string stderrFile{};
         std::optional<long> fileSizeLimit{}; // RLIMIT_FSIZE in bytes, set before exec
-        int traceFd = -1;                  // kept open in the child
+        int traceFd = -1;                    // kept open in the child
     };
 
     explicit ChildProcess(const Setup &setup);
