@@ -43,4 +43,14 @@ std::string lastH5Error()
     return text;
 }
 
+std::string systemReason(const std::string &stack)
+{
+    const std::string key = "error message = '";
+    const auto at = stack.rfind(key);
+    if (at == std::string::npos)
+        return stack;
+    const auto from = at + key.size();
+    return stack.substr(from, stack.find('\'', from) - from);
+}
+
 } // namespace recorder

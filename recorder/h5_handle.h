@@ -59,4 +59,7 @@ void silenceH5Errors();
 // The current thread's error stack as one line, innermost cause last ("" when empty).
 std::string lastH5Error();
 
+// The operating system's reason in an error stack ("File too large"), or the whole stack.
+std::string systemReason(const std::string &stack);
+
 } // namespace recorder

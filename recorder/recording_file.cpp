@@ -24,17 +24,6 @@ std::string hexOf(std::span<const std::uint8_t> bytes)
     return text;
 }
 
-// The operating system's reason from the innermost error, when the library reports one.
-std::string systemReason(const std::string &stack)
-{
-    const std::string key = "error message = '";
-    const auto at = stack.rfind(key);
-    if (at == std::string::npos)
-        return stack;
-    const auto from = at + key.size();
-    return stack.substr(from, stack.find('\'', from) - from);
-}
-
 bool addAttribute(hid_t object, const char *name, hid_t type, const void *value, hsize_t count = 1)
 {
     const H5Space space(count == 1 ? H5Screate(H5S_SCALAR) : H5Screate_simple(1, &count, nullptr));

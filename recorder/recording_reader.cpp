@@ -9,7 +9,7 @@ namespace recorder {
 bool RecordingReader::fail(const std::string &what)
 {
     const std::string stack = lastH5Error();
-    error_ = stack.empty() ? what : what + " (" + stack + ")";
+    error_ = stack.empty() ? what : what + ": " + systemReason(stack);
     return false;
 }
 
