@@ -1,5 +1,6 @@
 #include "child_process.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -67,17 +68,10 @@ ChildProcess::~ChildProcess()
         close(out_);
 }
 
-bool ChildProcess::waitForLine(const std::string &line, std::chrono::milliseconds timeout)
+bool ChildProcess::waitForLines(int count, std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (true) {
-        for (auto newline = pending_.find('\n'); newline != std::string::npos;
-             newline = pending_.find('\n')) {
-            const std::string got = pending_.substr(0, newline);
-            pending_.erase(0, newline + 1);
-            if (got == line)
-                return true;
-        }
+    while (lines_ < count) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
         pollfd p{out_, POLLIN, 0};
@@ -87,8 +81,9 @@ bool ChildProcess::waitForLine(const std::string &line, std::chrono::millisecond
         const ssize_t n = read(out_, buffer, sizeof buffer);
         if (n <= 0)
             return false;
-        pending_.append(buffer, std::size_t(n));
+        lines_ += int(std::count(buffer, buffer + n, '\n'));
     }
+    return true;
 }
 
 int ChildProcess::wait(std::chrono::milliseconds timeout)

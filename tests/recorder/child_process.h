@@ -25,8 +25,9 @@ public:
     ChildProcess &operator=(const ChildProcess &) = delete;
 
     bool started() const { return pid_ > 0; }
-    // Waits for an output line equal to `line`; false at end of output or time-out.
-    bool waitForLine(const std::string &line, std::chrono::milliseconds timeout);
+    // Waits until the program has written `count` output lines in all; false at end of output
+    // or time-out.
+    bool waitForLines(int count, std::chrono::milliseconds timeout);
     // Waits for the exit; the exit code, 128 + signal, or -1 on time-out.
     int wait(std::chrono::milliseconds timeout);
     void kill(int signal);
@@ -34,7 +35,7 @@ public:
 private:
     pid_t pid_ = -1;
     int out_ = -1;
-    std::string pending_;
+    int lines_ = 0;
 };
 
 // A whole file's content, "" when it cannot be read.

@@ -1,5 +1,5 @@
-// The recorder in a real run: the test driver with the real stand-in library, its files read
-// back by Python's h5py.
+// The recorder in a real run: the command-line twin with the real stand-in library, its files
+// read back by Python's h5py.
 #include "child_process.h"
 #include "recording_fixture.h"
 
@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string kDriver = RECORDING_DRIVER;
+const std::string kTwin = RING_ETEST_CLI;
 const std::string kPython = RECORDER_PYTHON;
 const std::string kChecks = CHECK_RECORDING_PY;
 
@@ -35,7 +35,8 @@ protected:
     static void SetUpTestSuite()
     {
         folder_ = std::make_unique<TempFolder>();
-        ChildProcess driver({.argv = {kDriver, "--record", recording(), "--seconds", "3"},
+        ChildProcess driver({.argv = {kTwin, "--preset", "31k", "--ramp-channel", "2", "--record",
+                                      recording(), "--seconds", "3"},
                              .stderrFile = folder_->file("driver.err")});
         driverExit_ = driver.wait(30s);
     }
@@ -60,7 +61,7 @@ TEST_F(RecordingEndToEnd, TheCsvExportOfOneSecondHoldsExactlyThoseScans)
 {
     const std::string csv = folder_->file("second.csv");
     ChildProcess exporter(
-        {.argv = {kDriver, "--export-csv", recording(), csv, "--from", "1", "--to", "2"},
+        {.argv = {kTwin, "--export-csv", recording(), csv, "--from", "1", "--to", "2"},
          .stderrFile = folder_->file("export.err")});
     ASSERT_EQ(exporter.wait(30s), 0) << fileText(folder_->file("export.err"));
     EXPECT_EQ(check(*folder_, {"csv", recording(), csv, "1", "2"}), "");
@@ -70,12 +71,14 @@ TEST(RecordingCrash, AWriterKilledAfterTwoSecondsLeavesAFileWithTheFirstSecond)
 {
     TempFolder folder;
     const std::string path = folder.file("killed.h5");
-    ChildProcess driver({.argv = {kDriver, "--record", path, "--seconds", "60"},
+    // With --json the twin writes a line after each whole second of the run.
+    ChildProcess driver({.argv = {kTwin, "--preset", "31k", "--ramp-channel", "2", "--json",
+                                  "--record", path, "--seconds", "60"},
                          .stderrFile = folder.file("driver.err")});
-    ASSERT_TRUE(driver.waitForLine("running 1", 10s)) << fileText(folder.file("driver.err"));
+    ASSERT_TRUE(driver.waitForLines(1, 10s)) << fileText(folder.file("driver.err"));
     // A reader follows the file while it grows.
     EXPECT_EQ(check(folder, {"grows", path}), "");
-    ASSERT_TRUE(driver.waitForLine("running 2", 10s));
+    ASSERT_TRUE(driver.waitForLines(2, 10s));
     driver.kill(SIGKILL);
     ASSERT_EQ(driver.wait(10s), 128 + SIGKILL);
     EXPECT_EQ(check(folder, {"ramp", path, "1.0"}), "");
@@ -89,7 +92,8 @@ TEST(RecordingOverrun, TheScansAnOverrunDiscardedAreOneExactGapOfTheFile)
     const int trace = open(tracePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(trace, 0);
     // The fifth read comes a second late to a ring of 20000 scans.
-    ChildProcess driver({.argv = {kDriver, "--record", path, "--seconds", "3"},
+    ChildProcess driver({.argv = {kTwin, "--preset", "31k", "--ramp-channel", "2", "--record", path,
+                                  "--seconds", "3", "--max-lost", "100000"},
                          .env = {"VORTAQ_TRACE_FD=" + std::to_string(trace),
                                  "VORTAQ_TEST_RING_SCANS=20000", "VORTAQ_TEST_STALL=5:1000"},
                          .stderrFile = folder.file("driver.err"),
@@ -113,7 +117,7 @@ TEST(RecordingLimits, AFileSizeLimitFailsWithExitCode5WhileTheRunGoesOnAndEnds)
     const int trace = open(tracePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(trace, 0);
     const ChildProcess::Setup setup{
-        .argv = {kDriver, "--record", folder.file("limited.h5"), "--seconds", "2"},
+        .argv = {kTwin, "--preset", "31k", "--record", folder.file("limited.h5"), "--seconds", "2"},
         .env = {"VORTAQ_TRACE_FD=" + std::to_string(trace)},
         .stderrFile = folder.file("driver.err"),
         .fileSizeLimit = 512 * 1024,
