@@ -178,6 +178,7 @@ void RunSession::finishRecording()
         return;
     recorder_->waitFinished();
     checkRecording();
+    report_.recording = recorder_->status();
 }
 
 void RunSession::message(const QString &text)
