@@ -86,6 +86,20 @@ bool ChildProcess::waitForLines(int count, std::chrono::milliseconds timeout)
     return true;
 }
 
+std::string ChildProcess::remainingOutput()
+{
+    std::string text;
+    char buffer[4096];
+    pollfd p{out_, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0) {
+        const ssize_t n = read(out_, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, std::size_t(n));
+    }
+    return text;
+}
+
 int ChildProcess::wait(std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;

@@ -28,6 +28,8 @@ public:
     // Waits until the program has written `count` output lines in all; false at end of output
     // or time-out.
     bool waitForLines(int count, std::chrono::milliseconds timeout);
+    // What the program wrote and nobody read yet; call after its exit.
+    std::string remainingOutput();
     // Waits for the exit; the exit code, 128 + signal, or -1 on time-out.
     int wait(std::chrono::milliseconds timeout);
     void kill(int signal);

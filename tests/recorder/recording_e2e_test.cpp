@@ -131,6 +131,10 @@ TEST(RecordingLimits, AFileSizeLimitFailsWithExitCode5WhileTheRunGoesOnAndEnds)
                           ": File too large"),
               std::string::npos)
         << errors;
+    const std::string summary = driver.remainingOutput();
+    EXPECT_NE(summary.find("report failed (exit 5): Recording stopped: cannot write to"),
+              std::string::npos)
+        << summary;
     const std::string calls = fileText(tracePath);
     EXPECT_NE(calls.find("ADC_BulkContinuousEnd device=0xfffffffd -> 0 running=0"),
               std::string::npos)
