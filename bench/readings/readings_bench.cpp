@@ -3,18 +3,24 @@
 // while, presses end and prints one line. An empty 1 ms timer is measured first in the same
 // process for comparison.
 //
-//   readings_bench [--seconds N] [--timer-seconds N] [--bare|--bare-timer] [startup|31k|25k|test
-//   ...]
+//   readings_bench [--seconds N] [--timer-seconds N] [--bare|--bare-timer] [--monitor]
+//   [startup|31k|25k|test ...]
 //
+// --monitor keeps the Stream Monitor open beside the window and adds a line of its repaints
+// and of the scans that reached its chart.
 // --bare runs the same reads in a plain loop without the window, --bare-timer from a 1 ms
 // timer without the window: what the library, the machine and the timer give without the
 // rest of the poll.
 #include "config_block.h"
+#include "counting_library.h"
 #include "main_window.h"
 #include "measuring_library.h"
 #include "process_stats.h"
 #include "recorder.h"
 #include "run_settings.h"
+#include "scan_store.h"
+#include "stream_monitor.h"
+#include "strip_chart.h"
 #include "vortaq_library.h"
 
 #include <QApplication>
@@ -95,12 +101,13 @@ TimerRate emptyTimerRate(double seconds)
     return {double(ticks) / elapsed, ticks ? cpu / double(ticks) : 0.0};
 }
 
-void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer,
+void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer, bool withMonitor,
                const QString &recordTo)
 {
     device::VortaqLibrary vortaq;
     MeasuringLibrary library(vortaq);
-    TForm1 form(library);
+    device::CountingLibrary counting(library); // as the program wraps it
+    TForm1 form(counting);
     // Recording listens to the window's run; the window itself is unchanged.
     std::optional<recorder::Recorder> rec;
     if (!recordTo.isEmpty()) {
@@ -109,6 +116,11 @@ void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer,
         form.run().addListener(*rec);
     }
     form.show();
+    std::optional<monitor::StreamMonitor> monitor;
+    if (withMonitor) {
+        monitor.emplace(form.run(), &counting, QStringLiteral("libvortaq.so"));
+        monitor->show();
+    }
     runEventLoopFor(0.3); // shown and painted before anything is measured
     if (preset.button)
         (form.*preset.button)->click();
@@ -132,6 +144,7 @@ void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer,
     QObject::connect(&tenSeconds, &QTimer::timeout, [&] { peakAt10s = peakResidentKiB(); });
 
     const std::int64_t peakAtStart = peakResidentKiB();
+    const long paintsAtStart = monitor ? monitor->chart()->paints() : 0;
     const double cpuAtStart = processCpuSeconds();
     QElapsedTimer wall;
     wall.start();
@@ -169,6 +182,15 @@ void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer,
         static_cast<unsigned long long>(library.otherErrors), static_cast<long long>(peakAtStart),
         peakAt10s ? QByteArray::number(qlonglong(*peakAt10s)).constData() : "-",
         static_cast<long long>(peakAtEnd), qPrintable(recorded));
+    if (monitor) {
+        // Every delivered scan should be in the chart's store.
+        std::printf("monitor preset=%s repaints/s=%.1f chart-scans=%llu of %llu delivered "
+                    "store=%zu KiB\n",
+                    preset.name, double(monitor->chart()->paints() - paintsAtStart) / elapsed,
+                    static_cast<unsigned long long>(monitor->store().scansAdded()),
+                    static_cast<unsigned long long>(form.run().health().scans),
+                    monitor->store().bytes() / 1024);
+    }
     std::fflush(stdout);
 }
 
@@ -239,6 +261,7 @@ int main(int argc, char *argv[])
     parser.addOption({"timer-seconds", "Seconds the empty timer runs.", "n", "5"});
     parser.addOption({"bare", "Read in a plain loop without the window."});
     parser.addOption({"bare-timer", "Read from a 1 ms timer without the window."});
+    parser.addOption({"monitor", "Keep the Stream Monitor open, its chart visible."});
     parser.addOption({"record", "Record the window's runs to an HDF5 file.", "file"});
     parser.addPositionalArgument("presets", "startup, 31k, 25k, test; all when none given.");
     parser.process(app);
@@ -261,7 +284,7 @@ int main(int argc, char *argv[])
         if (bare)
             runBare(*preset, seconds, parser.isSet("bare-timer"));
         else
-            runPreset(*preset, seconds, timer, parser.value("record"));
+            runPreset(*preset, seconds, timer, parser.isSet("monitor"), parser.value("record"));
     }
     return 0;
 }

@@ -8,20 +8,24 @@
 
 namespace e2e {
 
-Program::Program(const Desktop &desktop)
+Program::Program(const Desktop &desktop, const std::vector<std::string> &args,
+                 const std::map<std::string, std::string> &env)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
     traceFd_ = fds[0];
     fcntl(traceFd_, F_SETFL, O_NONBLOCK);
-    pid_ = spawn({RING_ETEST_EXE},
-                 {{"DISPLAY", desktop.display()},
-                  {"DBUS_SESSION_BUS_ADDRESS", desktop.busAddress()},
-                  {"QT_QPA_PLATFORM", "xcb"},
-                  {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
-                  {"VORTAQ_TRACE_FD", std::to_string(fds[1])}},
-                 {fds[1]});
+    std::vector<std::string> argv{RING_ETEST_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::map<std::string, std::string> environment{
+        {"DISPLAY", desktop.display()},
+        {"DBUS_SESSION_BUS_ADDRESS", desktop.busAddress()},
+        {"QT_QPA_PLATFORM", "xcb"},
+        {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+        {"VORTAQ_TRACE_FD", std::to_string(fds[1])}};
+    environment.insert(env.begin(), env.end());
+    pid_ = spawn(argv, environment, {fds[1]});
     close(fds[1]);
 }
 

@@ -111,6 +111,17 @@ void XClient::key(const char *keysymName)
     pause();
 }
 
+void XClient::key(const char *modifierName, const char *keysymName)
+{
+    const KeyCode modifier = XKeysymToKeycode(display_, XStringToKeysym(modifierName));
+    XTestFakeKeyEvent(display_, modifier, True, CurrentTime);
+    XSync(display_, False);
+    key(keysymName);
+    XTestFakeKeyEvent(display_, modifier, False, CurrentTime);
+    XSync(display_, False);
+    pause();
+}
+
 QImage XClient::grab(unsigned long window)
 {
     const QRect g = geometry(window);

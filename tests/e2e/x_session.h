@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -43,7 +44,9 @@ private:
 // The real program with the build's own stand-in library, tracing every device call to a pipe.
 class Program {
 public:
-    explicit Program(const Desktop &desktop);
+    // `args` go to the program's command line, `env` adds to its environment.
+    explicit Program(const Desktop &desktop, const std::vector<std::string> &args = {},
+                     const std::map<std::string, std::string> &env = {});
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
@@ -80,6 +83,8 @@ public:
     void click(unsigned long window, QPoint at, unsigned button = 1);
     // Press and release of a key named as X names it: "Tab", "Right", "space", "Home".
     void key(const char *keysymName);
+    // The same with a modifier held down, named as X names it: "Control_L".
+    void key(const char *modifierName, const char *keysymName);
     QImage grab(unsigned long window);
     // The window once it shows more than one colour, that is once it has been painted.
     QImage grabPainted(unsigned long window, Millis timeout);

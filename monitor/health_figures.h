@@ -1,0 +1,30 @@
+#pragma once
+
+#include "bucket.h"
+#include "counting_library.h"
+#include "stream_health.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace monitor {
+
+// One figure as the monitor shows it and names it to assistive technology.
+struct Figure {
+    QString name;
+    QString value;
+};
+
+// The health of a run and the failing results of every device call, in the order shown.
+std::vector<Figure> healthFigures(const acquisition::StreamHealth &health,
+                                  const device::CountingLibrary::Counts *failures);
+
+QString failuresText(const device::CountingLibrary::Counts &failures);
+QString gapCauseText(acquisition::GapCause cause);
+
+// Minimum, maximum, mean, RMS and peak-to-peak in millivolts; "-" where there are no samples.
+QStringList channelFigures(const Bucket &total);
+
+} // namespace monitor

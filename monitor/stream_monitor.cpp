@@ -1,0 +1,184 @@
+#include "stream_monitor.h"
+
+#include "channel_table.h"
+#include "figure_label.h"
+#include "figures_panel.h"
+#include "fill_gauge.h"
+#include "gap_list.h"
+#include "strip_chart.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace monitor {
+
+StreamMonitor::StreamMonitor(acquisition::AcquisitionRun &run,
+                             const device::CountingLibrary *failures, const QString &libraryFile,
+                             QWidget *parent)
+    : QWidget(parent, Qt::Window), run_(run), failures_(failures), libraryFile_(libraryFile)
+{
+    setWindowTitle(QStringLiteral("Stream Monitor"));
+    setObjectName(QStringLiteral("StreamMonitor"));
+    auto *layout = new QHBoxLayout(this);
+    auto *split = new QSplitter(this);
+    split->addWidget(createFigures());
+    split->addWidget(createChartSide());
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split);
+    resize(1280, 900);
+
+    // Opened during or after a run: the chart places the reads still to come.
+    if (run_.runStart().realRateHz > 0)
+        startStore(run_.runStart());
+    run_.addListener(*this);
+
+    chartTimer_.setInterval(kChartIntervalMs);
+    connect(&chartTimer_, &QTimer::timeout, this, [this] {
+        if (chartDue_ && !pause_->isChecked() && isVisible())
+            refreshChart();
+    });
+    figuresTimer_.setInterval(kFiguresIntervalMs);
+    connect(&figuresTimer_, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            refreshFigures();
+    });
+    chartTimer_.start();
+    figuresTimer_.start();
+    refreshFigures();
+}
+
+StreamMonitor::~StreamMonitor()
+{
+    run_.removeListener(*this);
+}
+
+QWidget *StreamMonitor::createFigures()
+{
+    auto *side = new QWidget(this);
+    auto *column = new QVBoxLayout(side);
+    column->setContentsMargins(0, 0, 0, 0);
+    side->setMinimumWidth(430);
+    figures_ = new FiguresPanel(side);
+    column->addWidget(figures_);
+    gauge_ = new FillGauge(side);
+    column->addWidget(gauge_);
+    gaps_ = new GapList(side);
+    column->addWidget(gaps_, 1);
+    auto *library = new FigureLabel(QStringLiteral("Library file"), side);
+    library->setValue(libraryFile_);
+    auto *libraryRow = new QHBoxLayout;
+    libraryRow->addWidget(new QLabel(QStringLiteral("Library file:"), side));
+    libraryRow->addWidget(library, 1);
+    column->addLayout(libraryRow);
+    return side;
+}
+
+QWidget *StreamMonitor::createControls()
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window_ = new QComboBox(row);
+    window_->setAccessibleName(QStringLiteral("Window"));
+    for (const double s : ScanStore::kWindowSeconds)
+        window_->addItem(QStringLiteral("last %1 s").arg(s));
+    connect(window_, &QComboBox::currentIndexChanged, this, [this] {
+        chartDue_ = true;
+        if (!pause_->isChecked())
+            refreshChart();
+    });
+    pause_ = new QPushButton(QStringLiteral("Pause"), row);
+    pause_->setCheckable(true);
+    connect(pause_, &QPushButton::toggled, this, [this](bool on) {
+        if (!on)
+            refreshChart();
+    });
+    ramp_ = new QComboBox(row);
+    ramp_->setAccessibleName(QStringLiteral("Reference ramp"));
+    ramp_->addItem(QStringLiteral("none"));
+    for (int c = 0; c < ScanStore::kMaxChannels; ++c)
+        ramp_->addItem(QStringLiteral("Ch %1").arg(c));
+    ramp_->setCurrentIndex(run_.rampChannel() ? *run_.rampChannel() + 1 : 0);
+    connect(ramp_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        run_.setRampChannel(index > 0 ? std::optional<int>(index - 1) : std::nullopt);
+    });
+    layout->addWidget(new QLabel(QStringLiteral("Show:"), row));
+    layout->addWidget(window_);
+    layout->addWidget(pause_);
+    layout->addStretch(1);
+    layout->addWidget(new QLabel(QStringLiteral("Reference ramp (from the next start):"), row));
+    layout->addWidget(ramp_);
+    return row;
+}
+
+QWidget *StreamMonitor::createChartSide()
+{
+    auto *side = new QWidget(this);
+    auto *column = new QVBoxLayout(side);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(createControls());
+    chart_ = new StripChart(side);
+    column->addWidget(chart_, 1);
+    channels_ = new ChannelTable(side);
+    channels_->setMaximumHeight(180);
+    column->addWidget(channels_);
+    return side;
+}
+
+void StreamMonitor::startStore(const acquisition::RunStart &start)
+{
+    store_.reset(start.realRateHz, start.settings.channelCount);
+    chartDue_ = true;
+}
+
+QStringList StreamMonitor::channelNames() const
+{
+    QStringList names;
+    for (int c = 0; c < store_.channels(); ++c)
+        names << QStringLiteral("Ch %1").arg(c);
+    return names;
+}
+
+void StreamMonitor::runStarted(const acquisition::RunStart &start)
+{
+    startStore(start);
+}
+
+void StreamMonitor::readDone(const acquisition::ReadEvent &read, std::span<const acquisition::Gap>)
+{
+    if (read.scans == 0)
+        return;
+    store_.append(read.firstScan, read.scans, read.channelCount, read.delivered());
+    chartDue_ = true;
+}
+
+void StreamMonitor::runEnded(std::span<const acquisition::Gap>)
+{
+    chartDue_ = true;
+}
+
+void StreamMonitor::refreshChart()
+{
+    chartDue_ = false;
+    const auto level = std::size_t(std::max(window_->currentIndex(), 0));
+    chart_->setView(decimate(store_, level, chart_->plotWidth()), channelNames());
+}
+
+void StreamMonitor::refreshFigures()
+{
+    const acquisition::StreamHealth &h = run_.health();
+    const device::CountingLibrary::Counts counts =
+        failures_ ? failures_->failures() : device::CountingLibrary::Counts{};
+    figures_->show(healthFigures(h, failures_ ? &counts : nullptr));
+    gauge_->setFill(h.backlogFraction(),
+                    h.capacityScans ? double(h.backlogHighWater) / double(h.capacityScans) : 0.0);
+    gaps_->show(h.gaps);
+    channels_->show(chart_->view(), channelNames());
+}
+
+} // namespace monitor

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "acquisition_run.h"
+#include "counting_library.h"
+#include "decimation.h"
+#include "read_listener.h"
+#include "scan_store.h"
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace monitor {
+
+class ChannelTable;
+class FiguresPanel;
+class FillGauge;
+class GapList;
+class StripChart;
+
+// The Stream Monitor window: listens to a run and never calls the device library. Each read
+// only goes into the store; the chart and the figures catch up on their own timers, so the
+// reads never wait for drawing however fast they come.
+class StreamMonitor : public QWidget, private acquisition::ReadListener {
+    Q_OBJECT
+public:
+    static constexpr int kChartIntervalMs = 34;    // at most 30 chart repaints a second
+    static constexpr int kFiguresIntervalMs = 100; // at most 10 refreshes of the figures
+
+    // `failures` may be null when the library is not counted; `libraryFile` is shown as given.
+    StreamMonitor(acquisition::AcquisitionRun &run, const device::CountingLibrary *failures,
+                  const QString &libraryFile, QWidget *parent = nullptr);
+    ~StreamMonitor() override;
+
+    const ScanStore &store() const { return store_; }
+    StripChart *chart() const { return chart_; }
+    FiguresPanel *figures() const { return figures_; }
+    GapList *gapList() const { return gaps_; }
+    ChannelTable *channelTable() const { return channels_; }
+    QComboBox *windowChoice() const { return window_; }
+    QComboBox *rampChoice() const { return ramp_; }
+    QPushButton *pauseButton() const { return pause_; }
+
+    // The chart's and the figures' refresh, as their timers do them.
+    void refreshChart();
+    void refreshFigures();
+
+private:
+    void runStarted(const acquisition::RunStart &start) override;
+    void readDone(const acquisition::ReadEvent &read,
+                  std::span<const acquisition::Gap> gaps) override;
+    void runEnded(std::span<const acquisition::Gap> settled) override;
+
+    QWidget *createFigures();
+    QWidget *createChartSide();
+    QWidget *createControls();
+    void startStore(const acquisition::RunStart &start);
+    QStringList channelNames() const;
+
+    acquisition::AcquisitionRun &run_;
+    const device::CountingLibrary *failures_;
+    ScanStore store_;
+    bool chartDue_ = true;
+    QTimer chartTimer_;
+    QTimer figuresTimer_;
+    QString libraryFile_;
+
+    FiguresPanel *figures_ = nullptr;
+    FillGauge *gauge_ = nullptr;
+    GapList *gaps_ = nullptr;
+    StripChart *chart_ = nullptr;
+    ChannelTable *channels_ = nullptr;
+    QComboBox *window_ = nullptr;
+    QComboBox *ramp_ = nullptr;
+    QPushButton *pause_ = nullptr;
+};
+
+} // namespace monitor

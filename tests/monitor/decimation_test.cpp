@@ -1,0 +1,126 @@
+#include "decimation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using monitor::ScanStore;
+
+// A store of one channel at `rate` holding `seconds` of `value(scan)`.
+template <typename F> ScanStore storeOf(double rate, double seconds, F value)
+{
+    ScanStore store;
+    store.reset(rate, 1);
+    const auto total = std::uint64_t(rate * seconds);
+    std::vector<double> v;
+    for (std::uint64_t first = 0; first < total; first += 5000) {
+        const auto n = std::uint32_t(std::min<std::uint64_t>(5000, total - first));
+        v.resize(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            v[i] = value(first + i);
+        store.append(first, n, 1, v);
+    }
+    return store;
+}
+
+struct SpikeRow {
+    std::size_t level;
+    int width;
+};
+
+class SpikeAtAnyWidth : public ::testing::TestWithParam<SpikeRow> {};
+
+// One sample among thousands per column still sets its column's maximum.
+TEST_P(SpikeAtAnyWidth, ReachesItsColumn)
+{
+    const auto [level, width] = GetParam();
+    const double rate = 25000;
+    const double seconds = ScanStore::kWindowSeconds[level];
+    const std::uint64_t spike = std::uint64_t(rate * seconds * 0.37) + 3;
+    const ScanStore store =
+        storeOf(rate, seconds, [&](std::uint64_t s) { return s == spike ? 5.0 : 0.0; });
+    const monitor::ChartView view = monitor::decimate(store, level, width);
+    ASSERT_EQ(view.channels.size(), 1u);
+    const auto &columns = view.channels[0].columns;
+    ASSERT_EQ(columns.size(), std::size_t(width));
+    const double perColumn = rate * seconds / width;
+    const auto expected = std::size_t(double(spike) / perColumn);
+    EXPECT_EQ(columns[std::min(expected, columns.size() - 1)].stats.max, 5.0);
+    int withSpike = 0;
+    for (const monitor::Column &c : columns) {
+        EXPECT_TRUE(c.drawn());
+        withSpike += c.stats.max == 5.0;
+    }
+    EXPECT_GE(withSpike, 1);
+    // Smeared over no more columns than its bucket touches.
+    const double bucket = double(store.scansPerBucket(level));
+    EXPECT_LE(withSpike, int(std::ceil(bucket / perColumn)) + 1);
+    EXPECT_EQ(view.channels[0].total.max, 5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, SpikeAtAnyWidth,
+                         ::testing::Values(SpikeRow{0, 1}, SpikeRow{0, 333}, SpikeRow{0, 4000},
+                                           SpikeRow{1, 7}, SpikeRow{1, 1999}, SpikeRow{2, 300},
+                                           SpikeRow{2, 2500}));
+
+TEST(Decimation, ARampRisesFromColumnToColumn)
+{
+    const ScanStore store = storeOf(1000, 12, [](std::uint64_t s) { return double(s); });
+    const monitor::ChartView view = monitor::decimate(store, 1, 400);
+    EXPECT_DOUBLE_EQ(view.toSeconds, 12.0);
+    EXPECT_DOUBLE_EQ(view.fromSeconds, 2.0);
+    const auto &columns = view.channels[0].columns;
+    for (std::size_t i = 1; i < columns.size(); ++i) {
+        ASSERT_TRUE(columns[i].drawn()) << i;
+        EXPECT_LE(columns[i - 1].stats.min, columns[i].stats.min) << i;
+    }
+    EXPECT_GE(columns.front().stats.min, 1990.0) << "only the last ten seconds";
+    EXPECT_EQ(columns.back().stats.max, 11999.0);
+}
+
+TEST(Decimation, ColumnsOfALostRangeAreBroken)
+{
+    ScanStore store;
+    store.reset(1000, 1);
+    std::vector<double> v(400, 1.0);
+    store.append(0, 400, 1, v);
+    store.append(600, 400, 1, v);                                     // 400 to 599 lost
+    const monitor::ChartView view = monitor::decimate(store, 0, 100); // 10 scans a column
+    const auto &columns = view.channels[0].columns;
+    for (int c = 0; c < 100; ++c) {
+        const bool inLoss = c >= 40 && c < 60;
+        EXPECT_EQ(columns[std::size_t(c)].broken(), inLoss) << c;
+        EXPECT_EQ(columns[std::size_t(c)].drawn(), !inLoss) << c;
+    }
+}
+
+TEST(Decimation, TheWindowGivesMeanAndRms)
+{
+    // A sine of 2 V amplitude with 100 whole periods in the last second, on a 0.5 V offset.
+    const double pi = std::acos(-1.0);
+    const ScanStore store = storeOf(20000, 1, [&](std::uint64_t s) {
+        return 0.5 + 2.0 * std::sin(2 * pi * 100 * double(s) / 20000.0);
+    });
+    const monitor::ChartView view = monitor::decimate(store, 0, 500);
+    const monitor::Bucket &t = view.channels[0].total;
+    EXPECT_NEAR(t.mean(), 0.5, 1e-6);
+    EXPECT_NEAR(t.rms(), std::sqrt(0.25 + 2.0), 1e-6);
+    EXPECT_NEAR(t.max - t.min, 4.0, 1e-3);
+}
+
+TEST(Decimation, AnEmptyStoreOrNoWidthGivesNoColumnsDrawn)
+{
+    ScanStore store;
+    store.reset(1000, 2);
+    monitor::ChartView view = monitor::decimate(store, 0, 50);
+    ASSERT_EQ(view.channels.size(), 2u);
+    for (const monitor::Column &c : view.channels[1].columns)
+        EXPECT_FALSE(c.held);
+    view = monitor::decimate(storeOf(1000, 1, [](auto) { return 1.0; }), 0, 0);
+    EXPECT_TRUE(view.channels[0].columns.empty());
+}
+
+} // namespace
