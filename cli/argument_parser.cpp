@@ -74,10 +74,18 @@ ParseOutcome parseArguments(const QStringList &arguments)
         return {Kind::Help, {}, parser.helpText() + QLatin1Char('\n') + exitCodeHelp()};
     if (parser.isSet(version))
         return {Kind::Version, {}, {}};
-    if (!parser.positionalArguments().isEmpty())
-        return usageError(
-            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
-    return applyOptions(parser);
+    // Only the CSV export takes an argument: its output file.
+    const QStringList positional = parser.positionalArguments();
+    const bool exporting = parser.isSet(QStringLiteral("export-csv"));
+    if (positional.size() > (exporting ? 1 : 0))
+        return usageError(QStringLiteral("unexpected argument '%1'").arg(positional.last()));
+    if (exporting && positional.isEmpty())
+        return usageError(QStringLiteral("--export-csv RECORDING needs the output file: "
+                                         "--export-csv RECORDING OUT.csv"));
+    ParseOutcome out = applyOptions(parser);
+    if (out.kind == Kind::Run && out.options.exportCsv)
+        out.options.exportCsv->out = positional.first();
+    return out;
 }
 
 } // namespace cli

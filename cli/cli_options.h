@@ -12,6 +12,13 @@ namespace cli {
 
 inline constexpr double kDefaultSeconds = 10.0;
 
+// A recording to write out as CSV instead of a run.
+struct CsvExportRequest {
+    QString recording;
+    QString out;
+    std::optional<double> from, to, interval;
+};
+
 // Everything a run of the command-line program is asked to do.
 struct Options {
     QString preset = QStringLiteral("startup");
@@ -24,6 +31,8 @@ struct Options {
     std::optional<std::uint64_t> maxTimeouts; // none: any number
     bool requireCaughtUp = false;
     bool json = false;
+    QString recordFile; // empty: no recording
+    std::optional<CsvExportRequest> exportCsv;
 
     double secondsToRun() const { return seconds.value_or(kDefaultSeconds); }
 };

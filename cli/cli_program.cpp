@@ -1,6 +1,7 @@
 #include "cli_program.h"
 
 #include "argument_parser.h"
+#include "csv_export.h"
 #include "exit_codes.h"
 #include "run_session.h"
 
@@ -10,6 +11,19 @@ namespace {
 int printed(TextSink &sink, const QString &text, ExitCode code)
 {
     return int(sink.write(text.toUtf8()) ? code : ExitCode::ReportFailed);
+}
+
+// Writes a recording as CSV; a failure is a report that could not be written.
+int exportRecording(const CsvExportRequest &request, Environment &env)
+{
+    const recorder::CsvResult result =
+        recorder::exportCsv(request.recording.toStdString(), request.out.toStdString(),
+                            {request.from, request.to, request.interval});
+    if (result.ok)
+        return int(ExitCode::Passed);
+    env.err.write(
+        QStringLiteral("ring-etest-cli: %1\n").arg(QString::fromStdString(result.error)).toUtf8());
+    return int(ExitCode::ReportFailed);
 }
 
 } // namespace
@@ -31,6 +45,8 @@ int runProgram(const QStringList &arguments, Environment &env)
     case ParseOutcome::Kind::Run:
         break;
     }
+    if (parsed.options.exportCsv)
+        return exportRecording(*parsed.options.exportCsv, env);
     return int(RunSession(parsed.options, env).run());
 }
 

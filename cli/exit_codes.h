@@ -12,7 +12,7 @@ enum class ExitCode : int {
     NoRun = 2,        // no device found, or the ring start failed
     ReadsFailed = 3,  // more time-outs than allowed, or a read failed with another code
     ScansLost = 4,    // overrun or ramp break beyond the allowed loss
-    ReportFailed = 5, // stdout could not be written
+    ReportFailed = 5, // stdout, the recording or the export could not be written
     NotCaughtUp = 6,  // with --require-caught-up, a read after the first two came off pace
     Interrupted = 130,
 };

@@ -103,6 +103,20 @@ QJsonObject healthObject(const acquisition::StreamHealth &h, double seconds)
             {"delay", delayObject(h.delay)}};
 }
 
+namespace {
+
+QJsonObject recordingObject(const QString &file, const recorder::RecorderStatus &s)
+{
+    return {{"file", file},
+            {"scans", count(s.scansWritten)},
+            {"bytes", count(s.bytesWritten)},
+            {"droppedReads", count(s.droppedReads)},
+            {"gaps", count(s.gaps)},
+            {"error", s.error.empty() ? QJsonValue() : QString::fromStdString(s.error)}};
+}
+
+} // namespace
+
 QJsonObject summaryObject(const RunReport &r)
 {
     QJsonArray gaps;
@@ -114,23 +128,27 @@ QJsonObject summaryObject(const RunReport &r)
         {"highWaterScans", count(r.health.backlogHighWater)},
         {"highWaterFraction",
          capacity ? double(r.health.backlogHighWater) / double(capacity) : 0.0}};
-    return {{"type", "summary"},
-            {"version", r.version},
-            {"library", r.libraryFile},
-            {"deviceMask", r.deviceMask ? QJsonValue(qint64(*r.deviceMask)) : QJsonValue()},
-            {"settings", settingsObject(r.options)},
-            {"start", codeValue(r.startCode)},
-            {"realRateHz", r.start ? QJsonValue(r.start->realRateHz) : QJsonValue()},
-            {"seconds", r.seconds},
-            {"counters", countersObject(r)},
-            {"backlog", backlog},
-            {"scansLost", count(r.health.scansLost)},
-            {"lostExact", r.health.lostExact},
-            {"gaps", gaps},
-            {"gapsNotListed", count(r.health.gapsNotListed)},
-            {"delay", delayObject(r.health.delay)},
-            {"end", codeValue(r.endCode)},
-            {"verdict", verdictObject(r.verdict)}};
+    QJsonObject summary{
+        {"type", "summary"},
+        {"version", r.version},
+        {"library", r.libraryFile},
+        {"deviceMask", r.deviceMask ? QJsonValue(qint64(*r.deviceMask)) : QJsonValue()},
+        {"settings", settingsObject(r.options)},
+        {"start", codeValue(r.startCode)},
+        {"realRateHz", r.start ? QJsonValue(r.start->realRateHz) : QJsonValue()},
+        {"seconds", r.seconds},
+        {"counters", countersObject(r)},
+        {"backlog", backlog},
+        {"scansLost", count(r.health.scansLost)},
+        {"lostExact", r.health.lostExact},
+        {"gaps", gaps},
+        {"gapsNotListed", count(r.health.gapsNotListed)},
+        {"delay", delayObject(r.health.delay)},
+        {"end", codeValue(r.endCode)},
+        {"verdict", verdictObject(r.verdict)}};
+    if (r.recording)
+        summary.insert("recording", recordingObject(r.options.recordFile, *r.recording));
+    return summary;
 }
 
 QByteArray jsonLine(const QJsonObject &object)

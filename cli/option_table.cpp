@@ -68,6 +68,55 @@ OptionRow dacRow(int channel)
                     [channel](Options &o, std::uint64_t n) { o.dac[channel] = std::uint16_t(n); });
 }
 
+// A seconds value of the CSV export: 0 or more; the export itself must be asked for.
+OptionRow exportSecondsRow(const QString &name, const QString &description,
+                           std::optional<double> CsvExportRequest::*field)
+{
+    return {{name}, QStringLiteral("S"), description, [=](Options &o, const QString &v) -> Error {
+                const auto s =
+                    v == QStringLiteral("0") ? std::optional<double>(0) : positiveNumber(v);
+                if (!s)
+                    return invalidValue(QStringLiteral("--") + name, v,
+                                        QStringLiteral("a number of seconds, 0 or more"));
+                if (!o.exportCsv)
+                    return QStringLiteral("--%1 needs --export-csv").arg(name);
+                (*o.exportCsv).*field = *s;
+                return std::nullopt;
+            }};
+}
+
+void addRecorderRows(std::vector<OptionRow> &rows)
+{
+    rows.push_back({{QStringLiteral("record")},
+                    QStringLiteral("FILE"),
+                    QStringLiteral("Record every scan read to the HDF5 file FILE. A recording that "
+                                   "cannot be written fails the run with exit code 5."),
+                    [](Options &o, const QString &v) -> Error {
+                        o.recordFile = v;
+                        return std::nullopt;
+                    }});
+    rows.push_back({{QStringLiteral("export-csv")},
+                    QStringLiteral("RECORDING"),
+                    QStringLiteral("Instead of a run, write the recording RECORDING as CSV to the "
+                                   "file named after it: --export-csv RECORDING OUT.csv."),
+                    [](Options &o, const QString &v) -> Error {
+                        o.exportCsv = CsvExportRequest{v, {}, {}, {}, {}};
+                        return std::nullopt;
+                    }});
+    rows.push_back(exportSecondsRow(QStringLiteral("from"),
+                                    QStringLiteral("Export the scans from S seconds after the "
+                                                   "start on. Default: from the first."),
+                                    &CsvExportRequest::from));
+    rows.push_back(exportSecondsRow(QStringLiteral("to"),
+                                    QStringLiteral("Export the scans before S seconds after the "
+                                                   "start. Default: to the last."),
+                                    &CsvExportRequest::to));
+    rows.push_back(exportSecondsRow(QStringLiteral("interval"),
+                                    QStringLiteral("Export min, max and mean of every channel "
+                                                   "per S seconds instead of every scan."),
+                                    &CsvExportRequest::interval));
+}
+
 std::vector<OptionRow> buildTable()
 {
     std::vector<OptionRow> rows;
@@ -140,7 +189,7 @@ std::vector<OptionRow> buildTable()
                                           "health and a summary object at the end, one a line, "
                                           "instead of the summary table."),
                            &Options::json));
-    // Kept for the recorder: --record FILE, --export-csv RECORDING OUT.csv.
+    addRecorderRows(rows);
     return rows;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli_options.h"
 #include "read_listener.h"
+#include "recorder_status.h"
 #include "stream_health.h"
 #include "verdict.h"
 
@@ -23,6 +24,7 @@ struct RunReport {
     double seconds = 0; // from the start to the end
     std::uint64_t lateReads = 0;
     std::optional<device::Result> endCode;
+    std::optional<recorder::RecorderStatus> recording; // with --record, after the end
     Verdict verdict;
 };
 

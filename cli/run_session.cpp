@@ -19,6 +19,12 @@ RunSession::RunSession(const Options &options, Environment &environment)
 {
     run_.setRampChannel(options_.rampChannel);
     run_.addListener(tally_);
+    if (!options_.recordFile.isEmpty()) {
+        recorder_.emplace(recorder::RecorderOptions{
+            .path = options_.recordFile.toStdString(),
+            .info = {env_.libraryFile.toStdString(), env_.version.toStdString()}});
+        run_.addListener(*recorder_);
+    }
     report_.options = options_;
     report_.version = env_.version;
     report_.libraryFile = env_.libraryFile;
@@ -77,6 +83,7 @@ void RunSession::readUntilDone()
         afterRead(run_.read());
     report_.seconds = run_.secondsSinceStart();
     report_.endCode = run_.end();
+    finishRecording();
     if (*report_.endCode != device::kSuccess)
         message(QStringLiteral("the ring end failed with code %1")
                     .arg(resultCodeText(*report_.endCode)));
@@ -102,6 +109,7 @@ bool RunSession::done()
 
 void RunSession::afterRead(const acquisition::ReadEvent &read)
 {
+    checkRecording();
     if (options_.json && read.seconds >= nextJsonSeconds_) {
         report(jsonLine(healthObject(run_.health(), read.seconds)));
         nextJsonSeconds_ = std::floor(read.seconds) + 1;
@@ -149,6 +157,28 @@ void RunSession::report(const QByteArray &bytes)
         outcome_.reportFailed = true;
         message(QStringLiteral("the report could not be written to stdout"));
     }
+}
+
+// A failed recording is said at once; the run goes on and the verdict fails at the end.
+void RunSession::checkRecording()
+{
+    if (!recorder_ || recordingReported_)
+        return;
+    const recorder::RecorderStatus status = recorder_->status();
+    if (status.state != recorder::RecorderStatus::State::Failed)
+        return;
+    recordingReported_ = true;
+    outcome_.recordingError = QString::fromStdString(status.error);
+    message(outcome_.recordingError);
+}
+
+void RunSession::finishRecording()
+{
+    if (!recorder_)
+        return;
+    recorder_->waitFinished();
+    checkRecording();
+    report_.recording = recorder_->status();
 }
 
 void RunSession::message(const QString &text)

@@ -5,8 +5,11 @@
 #include "environment.h"
 #include "exit_codes.h"
 #include "progress_line.h"
+#include "recorder.h"
 #include "run_report.h"
 #include "run_tally.h"
+
+#include <optional>
 
 namespace cli {
 
@@ -29,6 +32,8 @@ private:
     ExitCode finish();
     void report(const QByteArray &bytes);
     void message(const QString &text);
+    void checkRecording();
+    void finishRecording();
 
     const Options options_;
     Environment &env_;
@@ -36,6 +41,8 @@ private:
     acquisition::AcquisitionRun run_;
     RunTally tally_;
     RunReport report_;
+    std::optional<recorder::Recorder> recorder_;
+    bool recordingReported_ = false;
     RunOutcome outcome_;
     double nextJsonSeconds_ = 1;
     double nextProgressSeconds_ = 0;

@@ -103,6 +103,19 @@ QString runRows(const RunReport &r)
            gapsText(h);
 }
 
+QString recordingText(const QString &file, const recorder::RecorderStatus &s)
+{
+    QString text = QStringLiteral("%1: %2 scans, %3 bytes, %4 reads dropped, %5 gaps")
+                       .arg(file)
+                       .arg(s.scansWritten)
+                       .arg(s.bytesWritten)
+                       .arg(s.droppedReads)
+                       .arg(s.gaps);
+    if (!s.error.empty())
+        text += QStringLiteral(", ") + QString::fromStdString(s.error);
+    return text;
+}
+
 QString codeOf(const std::optional<device::Result> &code)
 {
     return code ? resultCodeText(*code) : QStringLiteral("not called");
@@ -118,6 +131,8 @@ QString summaryTable(const RunReport &r)
     text += row(QStringLiteral("Start"), codeOf(r.startCode));
     if (r.start)
         text += runRows(r) + row(QStringLiteral("End"), codeOf(r.endCode));
+    if (r.recording)
+        text += row(QStringLiteral("Recording"), recordingText(r.options.recordFile, *r.recording));
     QString verdict =
         QStringLiteral("%1 (exit %2)").arg(verdictName(r.verdict.code)).arg(int(r.verdict.code));
     if (!r.verdict.reasons.isEmpty())

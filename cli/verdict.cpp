@@ -34,6 +34,8 @@ Failures failures(const RunOutcome &o, const Options &opt)
     judgeReads(o, opt, f);
     if (o.reportFailed)
         f[ExitCode::ReportFailed] << QStringLiteral("the report could not be written");
+    if (!o.recordingError.isEmpty())
+        f[ExitCode::ReportFailed] << o.recordingError;
     if (o.interrupted)
         f[ExitCode::Interrupted] << QStringLiteral("stopped by a signal");
     return f;

@@ -17,6 +17,7 @@ struct RunOutcome {
     std::uint64_t failedReads = 0;
     std::uint64_t lateReads = 0;
     bool reportFailed = false;
+    QString recordingError; // empty unless the recording failed
     bool interrupted = false;
 };
 

@@ -5,9 +5,11 @@
 #include "figures_panel.h"
 #include "fill_gauge.h"
 #include "gap_list.h"
+#include "record_panel.h"
 #include "strip_chart.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -122,6 +124,10 @@ QWidget *StreamMonitor::createChartSide()
     auto *column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(createControls());
+    record_ = new RecordPanel(
+        run_, {libraryFile_.toStdString(), QCoreApplication::applicationVersion().toStdString()},
+        side);
+    column->addWidget(record_);
     chart_ = new StripChart(side);
     column->addWidget(chart_, 1);
     channels_ = new ChannelTable(side);

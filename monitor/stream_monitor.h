@@ -20,6 +20,7 @@ class ChannelTable;
 class FiguresPanel;
 class FillGauge;
 class GapList;
+class RecordPanel;
 class StripChart;
 
 // The Stream Monitor window: listens to a run and never calls the device library. Each read
@@ -44,6 +45,7 @@ public:
     QComboBox *windowChoice() const { return window_; }
     QComboBox *rampChoice() const { return ramp_; }
     QPushButton *pauseButton() const { return pause_; }
+    RecordPanel *recordPanel() const { return record_; }
 
     // The chart's and the figures' refresh, as their timers do them.
     void refreshChart();
@@ -77,6 +79,7 @@ private:
     QComboBox *window_ = nullptr;
     QComboBox *ramp_ = nullptr;
     QPushButton *pause_ = nullptr;
+    RecordPanel *record_ = nullptr;
 };
 
 } // namespace monitor

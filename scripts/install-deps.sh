@@ -10,6 +10,7 @@ packages=(
   xvfb xauth libx11-dev libxtst-dev x11-utils
   dbus dbus-x11 at-spi2-core libatspi2.0-dev
   dpkg-dev file lintian desktop-file-utils appstream man-db
+  libhdf5-dev python3-h5py python3-numpy
 )
 # The stand-in built for 32-bit x86, for the tests of a library the loader passes over.
 [ "$(dpkg --print-architecture)" = amd64 ] && packages+=(g++-multilib)

@@ -17,6 +17,7 @@
 #include "main_window.h"
 #include "measuring_library.h"
 #include "process_stats.h"
+#include "recorder.h"
 #include "run_settings.h"
 #include "scan_store.h"
 #include "stream_monitor.h"
@@ -113,12 +114,20 @@ TimerRate emptyTimerRate(double seconds)
     return {double(ticks) / elapsed, ticks ? cpu / double(ticks) : 0.0};
 }
 
-void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer, bool withMonitor)
+void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer, bool withMonitor,
+               const QString &recordTo)
 {
     const device::VortaqLoad vortaq = openVortaq();
     MeasuringLibrary library(*vortaq.library);
     device::CountingLibrary counting(library); // as the program wraps it
     TForm1 form(counting);
+    // Recording listens to the window's run; the window itself is unchanged.
+    std::optional<recorder::Recorder> rec;
+    if (!recordTo.isEmpty()) {
+        rec.emplace(recorder::RecorderOptions{.path = recordTo.toStdString(),
+                                              .info = {"libvortaq.so", "bench"}});
+        form.run().addListener(*rec);
+    }
     form.show();
     std::optional<monitor::StreamMonitor> monitor;
     if (withMonitor) {
@@ -160,13 +169,22 @@ void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer, 
     const double cpu = processCpuSeconds() - cpuAtStart;
     const std::int64_t peakAtEnd = peakResidentKiB();
 
+    QString recorded;
+    if (rec) {
+        rec->waitFinished();
+        const recorder::RecorderStatus status = rec->status();
+        recorded = QString(" recorded=%1 dropped-reads=%2 %3")
+                       .arg(status.scansWritten)
+                       .arg(status.droppedReads)
+                       .arg(QString::fromStdString(status.error));
+    }
     const double pollsPerSecond = double(form.S.PollCount) / elapsed;
     const double idealMs = library.realHz > 0 ? form.S.ScansPerRead / library.realHz * 1000 : 0;
     std::printf(
         "readings %s preset=%s seconds=%.0f polls/s=%.1f (%.1f%% of empty 1 ms timer "
         "%.1f/s at %.1f us/tick) delay mean=%.4f sd=%.4f max=%.3f ms ideal=%.4f ms (%d scans at "
         "%.3f Hz) caught-up=%ld/%ld cpu=%.2f%% of a core (%.1f us/poll) overruns=%llu "
-        "timeouts=%llu errors=%llu vmhwm start=%lld 10s=%s end=%lld KiB\n",
+        "timeouts=%llu errors=%llu vmhwm start=%lld 10s=%s end=%lld KiB%s\n",
         qPrintable(QGuiApplication::platformName()), preset.name, seconds, pollsPerSecond,
         100.0 * pollsPerSecond / timer.ticksPerSecond, timer.ticksPerSecond, timer.cpuPerTick * 1e6,
         delays.mean(), delays.sd(), delays.max(), idealMs, form.S.ScansPerRead, library.realHz,
@@ -176,7 +194,7 @@ void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer, 
         static_cast<unsigned long long>(library.timeouts),
         static_cast<unsigned long long>(library.otherErrors), static_cast<long long>(peakAtStart),
         peakAt10s ? QByteArray::number(qlonglong(*peakAt10s)).constData() : "-",
-        static_cast<long long>(peakAtEnd));
+        static_cast<long long>(peakAtEnd), qPrintable(recorded));
     if (monitor) {
         // Every delivered scan should be in the chart's store.
         std::printf("monitor preset=%s repaints/s=%.1f chart-scans=%llu of %llu delivered "
@@ -257,6 +275,7 @@ int main(int argc, char *argv[])
     parser.addOption({"bare", "Read in a plain loop without the window."});
     parser.addOption({"bare-timer", "Read from a 1 ms timer without the window."});
     parser.addOption({"monitor", "Keep the Stream Monitor open, its chart visible."});
+    parser.addOption({"record", "Record the window's runs to an HDF5 file.", "file"});
     parser.addPositionalArgument("presets", "startup, 31k, 25k, test; all when none given.");
     parser.process(app);
     const double seconds = parser.value("seconds").toDouble();
@@ -278,7 +297,7 @@ int main(int argc, char *argv[])
         if (bare)
             runBare(*preset, seconds, parser.isSet("bare-timer"));
         else
-            runPreset(*preset, seconds, timer, parser.isSet("monitor"));
+            runPreset(*preset, seconds, timer, parser.isSet("monitor"), parser.value("record"));
     }
     return 0;
 }

@@ -63,7 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--max-timeouts", "1.5"}, "invalid value '1.5' for --max-timeouts"},
         BadArguments{{"--bogus"}, "Unknown option 'bogus'"},
         BadArguments{{"--rate"}, "Missing value after '--rate'"},
-        BadArguments{{"extra"}, "unexpected argument 'extra'"}));
+        BadArguments{{"extra"}, "unexpected argument 'extra'"},
+        BadArguments{{"--export-csv", "run.h5"},
+                     "--export-csv RECORDING needs the output file: --export-csv RECORDING "
+                     "OUT.csv"},
+        BadArguments{{"--export-csv", "run.h5", "a.csv", "b.csv"}, "unexpected argument 'b.csv'"},
+        BadArguments{{"--from", "1"}, "--from needs --export-csv"},
+        BadArguments{{"--export-csv", "run.h5", "out.csv", "--interval", "-1"},
+                     "invalid value '-1' for --interval: expected a number of seconds, 0 or more"},
+        BadArguments{{"--record"}, "Missing value after '--record'"}));
 
 TEST(Options, SingleSettingsOverrideThePresetWhateverTheirOrder)
 {

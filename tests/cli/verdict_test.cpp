@@ -73,7 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                            }),
                            ExitCode::ReportFailed, 2},
                       Case{"Interrupted", with([](cli::RunOutcome &o) { o.interrupted = true; }),
-                           ExitCode::Interrupted, 1}),
+                           ExitCode::Interrupted, 1},
+                      Case{"FailedRecordingIsAFailedReport", with([](cli::RunOutcome &o) {
+                               o.recordingError = QStringLiteral("Recording stopped: disk full");
+                               o.interrupted = true;
+                           }),
+                           ExitCode::ReportFailed, 2}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Verdict, LateReadsCountOnlyWhenCaughtUpIsRequired)

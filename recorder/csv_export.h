@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace recorder {
+
+struct CsvOptions {
+    std::optional<double> fromSeconds;     // scans at or after, in seconds since the run's start
+    std::optional<double> toSeconds;       // scans before
+    std::optional<double> intervalSeconds; // reduce to min, max and mean per interval
+};
+
+struct CsvResult {
+    bool ok = false;
+    std::string error;
+    std::uint64_t lines = 0; // data lines written, header not counted
+};
+
+// Writes a recording as CSV. Without an interval: "seconds,scan,ch0,...": one line per
+// recorded scan, its time (stream index / clock rate), its stream index and its volts.
+// With one: "seconds,scans,ch0_min,ch0_max,ch0_mean,...": one line per interval that holds
+// recorded scans, intervals counted from the range's start (0 without one); "scans" says how
+// many scans the line reduces. Scans not recorded (gaps) leave no line.
+CsvResult exportCsv(const std::string &recording, const std::string &out,
+                    const CsvOptions &options = {});
+
+} // namespace recorder

@@ -1,0 +1,239 @@
+#include "recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+
+namespace recorder {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kGapsPerSlot = 32;
+constexpr std::size_t kMaxSlots = 4096;
+constexpr std::size_t kMaxQueueBytes = std::size_t(256) << 20;
+
+layout::GapCause causeOf(acquisition::GapCause cause)
+{
+    return cause == acquisition::GapCause::RampBreak ? layout::GapCause::RampBreak
+                                                     : layout::GapCause::Overrun;
+}
+
+layout::GapRow rowOf(const acquisition::Gap &gap)
+{
+    return {gap.firstScan, gap.count,          0,
+            gap.atSeconds, causeOf(gap.cause), std::uint8_t(gap.exact ? 1 : 0)};
+}
+
+std::size_t samplesPerRead(const acquisition::RunStart &start)
+{
+    const auto &s = start.settings;
+    return std::size_t(std::max(s.scansPerRead, 0)) * std::size_t(std::max(s.channelCount, 0));
+}
+
+// Enough slots for `seconds` of reads at the run's clock, within a memory budget.
+std::size_t slotCount(const acquisition::RunStart &start, double seconds)
+{
+    const double rate = start.realRateHz > 0 ? start.realRateHz : start.settings.rateHz;
+    const double perRead = std::max(start.settings.scansPerRead, 1);
+    const double wanted = std::ceil(seconds * rate / perRead);
+    const std::size_t slotBytes =
+        samplesPerRead(start) * sizeof(double) + kGapsPerSlot * sizeof(layout::GapRow);
+    const std::size_t affordable = std::max<std::size_t>(kMaxQueueBytes / slotBytes, 2);
+    const std::size_t slots = std::isfinite(wanted) ? std::size_t(std::max(wanted, 4.0)) : 4;
+    return std::min({slots, kMaxSlots, affordable});
+}
+
+} // namespace
+
+Recorder::Recorder(RecorderOptions options) : options_(std::move(options))
+{
+    status_.path = options_.path;
+}
+
+Recorder::~Recorder()
+{
+    stop();
+}
+
+bool Recorder::start(const acquisition::RunStart &start)
+{
+    if (status().state != RecorderStatus::State::Idle)
+        return false;
+    // A file size limit must make write() fail with EFBIG, not kill the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (!writer_.create(options_.path, start, options_.info)) {
+        setFailed(writer_.file().error());
+        return false;
+    }
+    queue_ = std::make_unique<ReadQueue>(slotCount(start, options_.queueSeconds),
+                                         samplesPerRead(start), kGapsPerSlot);
+    pending_.reserve(kGapsPerSlot);
+    publishStatus(RecorderStatus::State::Recording);
+    {
+        const std::lock_guard lock(producerMutex_);
+        accepting_ = true;
+    }
+    thread_ = std::thread(&Recorder::writerLoop, this);
+    return true;
+}
+
+void Recorder::runStarted(const acquisition::RunStart &start)
+{
+    this->start(start);
+}
+
+void Recorder::readDone(const acquisition::ReadEvent &read, std::span<const acquisition::Gap> gaps)
+{
+    if (failed_.load(std::memory_order_relaxed))
+        return;
+    const std::lock_guard lock(producerMutex_);
+    if (!accepting_)
+        return;
+    QueuedRead *slot = queue_->tryAcquire();
+    if (!slot) {
+        for (const acquisition::Gap &gap : gaps)
+            addGap(pending_, rowOf(gap), kGapsPerSlot);
+        if (read.scans > 0)
+            addGap(
+                pending_,
+                {read.firstScan, read.scans, 0, read.seconds, layout::GapCause::RecordingDrop, 1},
+                kGapsPerSlot);
+        droppedReads_.fetch_add(1, std::memory_order_relaxed);
+        droppedScans_.fetch_add(read.scans, std::memory_order_relaxed);
+        return;
+    }
+    slot->firstScan = read.firstScan;
+    slot->scans = read.scans;
+    slot->code = read.code;
+    slot->seconds = read.seconds;
+    for (const layout::GapRow &gap : pending_)
+        addGap(slot->gaps, gap, kGapsPerSlot);
+    pending_.clear();
+    for (const acquisition::Gap &gap : gaps)
+        addGap(slot->gaps, rowOf(gap), kGapsPerSlot);
+    const std::span<const double> delivered = read.delivered();
+    slot->samples.assign(delivered.begin(), delivered.end());
+    queue_->publish(slot);
+}
+
+void Recorder::runEnded(std::span<const acquisition::Gap> settled)
+{
+    requestEnd(settled);
+}
+
+void Recorder::requestEnd(std::span<const acquisition::Gap> settled)
+{
+    const std::lock_guard lock(producerMutex_);
+    if (!accepting_)
+        return;
+    accepting_ = false;
+    finalGaps_ = pending_;
+    pending_.clear();
+    for (const acquisition::Gap &gap : settled)
+        finalGaps_.push_back(rowOf(gap));
+    endRequested_.store(true, std::memory_order_release);
+    queue_->wake();
+}
+
+void Recorder::stop()
+{
+    requestEnd({});
+    waitFinished();
+}
+
+void Recorder::waitFinished()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void Recorder::writerLoop()
+{
+    silenceH5Errors();
+    const auto flushEvery = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(options_.flushSeconds));
+    const std::uint64_t batchRows = 4 * layout::chunkRows(writer_.file().channels());
+    auto nextFlush = Clock::now() + flushEvery;
+    while (true) {
+        QueuedRead *read = queue_->waitPublished(nextFlush);
+        if (read) {
+            if (options_.beforeEachWrite)
+                options_.beforeEachWrite();
+            writer_.add(*read);
+            queue_->release(read);
+        }
+        const bool due = Clock::now() >= nextFlush;
+        if (due || writer_.bufferedScans() >= batchRows) {
+            if (!writer_.write(due))
+                return setFailed(writer_.file().error());
+            if (due) {
+                nextFlush = Clock::now() + flushEvery;
+                publishStatus(RecorderStatus::State::Recording);
+            }
+        }
+        // The end is asked for after the last read was queued.
+        if (endRequested_.load(std::memory_order_acquire) && queue_->empty())
+            return finishWriting();
+    }
+}
+
+void Recorder::finishWriting()
+{
+    writer_.addGaps(finalGaps_);
+    if (!writer_.write(true))
+        return setFailed(writer_.file().error());
+    publishStatus(RecorderStatus::State::Recording);
+    if (!writer_.close())
+        return setFailed(writer_.file().error());
+    publishStatus(RecorderStatus::State::Finished);
+}
+
+void Recorder::setFailed(const std::string &error)
+{
+    failed_.store(true, std::memory_order_relaxed);
+    writer_.close();
+    publishStatus(RecorderStatus::State::Failed, "Recording stopped: " + error);
+}
+
+void Recorder::publishStatus(RecorderStatus::State state, const std::string &error)
+{
+    const auto now = Clock::now();
+    const std::lock_guard lock(statusMutex_);
+    const std::uint64_t scans = writer_.file().scanRows();
+    if (writer_.file().isOpen()) {
+        status_.bytesWritten = writer_.file().bytesOnDisk();
+        const double seconds = std::chrono::duration<double>(now - rateSince_).count();
+        if (seconds >= 0.5 || state != RecorderStatus::State::Recording) {
+            status_.scansPerSecond = seconds > 0 ? double(scans - rateScans_) / seconds : 0;
+            rateSince_ = now;
+            rateScans_ = scans;
+        }
+    }
+    std::error_code ec;
+    if (state == RecorderStatus::State::Finished)
+        status_.bytesWritten = std::filesystem::file_size(options_.path, ec);
+    status_.state = state;
+    status_.scansWritten = scans;
+    status_.readsWritten = writer_.readsAdded();
+    status_.gaps = writer_.gapsAdded();
+    status_.inexactSamples = writer_.inexactSamples();
+    if (!error.empty())
+        status_.error = error;
+}
+
+RecorderStatus Recorder::status() const
+{
+    RecorderStatus copy;
+    {
+        const std::lock_guard lock(statusMutex_);
+        copy = status_;
+    }
+    copy.droppedReads = droppedReads_.load(std::memory_order_relaxed);
+    copy.droppedScans = droppedScans_.load(std::memory_order_relaxed);
+    return copy;
+}
+
+} // namespace recorder

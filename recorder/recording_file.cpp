@@ -1,0 +1,223 @@
+#include "recording_file.h"
+
+#include "h5_types.h"
+#include "iso_time.h"
+
+#include <array>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace recorder {
+
+namespace {
+
+constexpr hsize_t kTableChunkRows = 1024;
+
+std::string hexOf(std::span<const std::uint8_t> bytes)
+{
+    std::string text;
+    char digits[3];
+    for (std::uint8_t b : bytes) {
+        std::snprintf(digits, sizeof digits, "%02x", b);
+        text += digits;
+    }
+    return text;
+}
+
+bool addAttribute(hid_t object, const char *name, hid_t type, const void *value, hsize_t count = 1)
+{
+    const H5Space space(count == 1 ? H5Screate(H5S_SCALAR) : H5Screate_simple(1, &count, nullptr));
+    const H5Attr attr(H5Acreate2(object, name, type, space.get(), H5P_DEFAULT, H5P_DEFAULT));
+    return attr.valid() && H5Awrite(attr.get(), type, value) >= 0;
+}
+
+bool addText(hid_t object, const char *name, const std::string &text)
+{
+    const H5Type type = utf8StringType();
+    const char *value = text.c_str();
+    return addAttribute(object, name, type.get(), &value);
+}
+
+H5Dataset createTable(hid_t file, const char *name, hid_t type, int rank, const hsize_t *chunk)
+{
+    std::array<hsize_t, 2> dims{0, hsize_t(rank == 2 ? chunk[1] : 0)};
+    const std::array<hsize_t, 2> maxDims{H5S_UNLIMITED, dims[1]};
+    const H5Space space(H5Screate_simple(rank, dims.data(), maxDims.data()));
+    const H5Plist create(H5Pcreate(H5P_DATASET_CREATE));
+    H5Pset_chunk(create.get(), rank, chunk);
+    return H5Dataset(
+        H5Dcreate2(file, name, type, space.get(), H5P_DEFAULT, create.get(), H5P_DEFAULT));
+}
+
+} // namespace
+
+bool RecordingFile::fail(const std::string &what)
+{
+    broken_ = true;
+    const std::string stack = lastH5Error();
+    if (error_.empty())
+        error_ = stack.empty() ? what : what + ": " + systemReason(stack);
+    return false;
+}
+
+bool RecordingFile::create(const std::string &path, const acquisition::RunStart &start,
+                           const RecordingInfo &info)
+{
+    silenceH5Errors();
+    path_ = path;
+    channels_ = start.settings.channelCount;
+    if (channels_ <= 0)
+        return fail("cannot record a run without channels");
+    const H5Plist access(H5Pcreate(H5P_FILE_ACCESS));
+    // Single-writer/multiple-reader mode needs the newest file format.
+    H5Pset_libver_bounds(access.get(), H5F_LIBVER_LATEST, H5F_LIBVER_LATEST);
+    file_ = H5File(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access.get()));
+    if (!file_.valid())
+        return fail("cannot create " + path);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
+    if (!writeAttributes(start, info) || !createDatasets(channels_))
+        return false;
+    // From here on the file only grows; a reader may open it at any time.
+    if (H5Fstart_swmr_write(file_.get()) < 0)
+        return fail("cannot switch " + path + " to single-writer mode");
+    return true;
+}
+
+bool RecordingFile::writeAttributes(const acquisition::RunStart &start, const RecordingInfo &info)
+{
+    const hid_t root = file_.get();
+    const std::int32_t channels = start.settings.channelCount;
+    const std::int32_t perRead = start.settings.scansPerRead;
+    const std::int32_t version = layout::kLayoutVersion;
+    const std::uint64_t inexactLimit = layout::kInexactRowsLimit;
+    const std::array<double, 2> range{-10.0, 10.0};
+    const bool ok =
+        addAttribute(root, layout::kRequestedRate, H5T_NATIVE_DOUBLE, &start.settings.rateHz) &&
+        addAttribute(root, layout::kClockRate, H5T_NATIVE_DOUBLE, &start.realRateHz) &&
+        addAttribute(root, layout::kChannelCount, H5T_NATIVE_INT32, &channels) &&
+        addAttribute(root, layout::kScansPerRead, H5T_NATIVE_INT32, &perRead) &&
+        addAttribute(root, layout::kRangeVolts, H5T_NATIVE_DOUBLE, range.data(), 2) &&
+        addAttribute(root, layout::kLayoutVersionAttr, H5T_NATIVE_INT32, &version) &&
+        addAttribute(root, layout::kInexactLimit, H5T_NATIVE_UINT64, &inexactLimit) &&
+        addText(root, layout::kConfigBlock, hexOf(start.configBlock)) &&
+        addText(root, layout::kLibraryFile, info.libraryFile) &&
+        addText(root, layout::kStartTime, isoLocalTime(start.wallClock)) &&
+        addText(root, layout::kProgramVersion, info.programVersion);
+    return ok || fail("cannot write the attributes of " + path_);
+}
+
+bool RecordingFile::createDatasets(int channels)
+{
+    const std::array<hsize_t, 2> scanChunk{layout::chunkRows(channels), hsize_t(channels)};
+    scans_ = createTable(file_.get(), layout::kScans, H5T_IEEE_F32LE, 2, scanChunk.data());
+    readType_ = readRowType();
+    gapType_ = gapRowType();
+    inexactType_ = inexactRowType();
+    const hsize_t tableChunk = kTableChunkRows;
+    reads_ = createTable(file_.get(), layout::kReads, readType_.get(), 1, &tableChunk);
+    gaps_ = createTable(file_.get(), layout::kGaps, gapType_.get(), 1, &tableChunk);
+    inexact_ = createTable(file_.get(), layout::kInexact, inexactType_.get(), 1, &tableChunk);
+    const bool ok = scans_.valid() && reads_.valid() && gaps_.valid() && inexact_.valid();
+    return ok || fail("cannot create the datasets of " + path_);
+}
+
+bool RecordingFile::appendRows(const H5Dataset &set, int rank, hid_t memType, std::uint64_t &count,
+                               const void *data, std::uint64_t rows)
+{
+    if (failed())
+        return false;
+    if (rows == 0)
+        return true;
+    const std::array<hsize_t, 2> newSize{count + rows, hsize_t(channels_)};
+    const std::array<hsize_t, 2> start{count, 0};
+    const std::array<hsize_t, 2> size{rows, hsize_t(channels_)};
+    if (H5Dset_extent(set.get(), newSize.data()) < 0)
+        return fail("cannot extend " + path_);
+    const H5Space fileSpace(H5Dget_space(set.get()));
+    const H5Space memSpace(H5Screate_simple(rank, size.data(), nullptr));
+    if (H5Sselect_hyperslab(fileSpace.get(), H5S_SELECT_SET, start.data(), nullptr, size.data(),
+                            nullptr) < 0 ||
+        H5Dwrite(set.get(), memType, memSpace.get(), fileSpace.get(), H5P_DEFAULT, data) < 0)
+        return fail("cannot write to " + path_);
+    count += rows;
+    return true;
+}
+
+bool RecordingFile::appendScans(std::span<const float> samples, std::uint64_t rows)
+{
+    return appendRows(scans_, 2, H5T_NATIVE_FLOAT, scanRows_, samples.data(), rows);
+}
+
+bool RecordingFile::appendReads(std::span<const layout::ReadRow> rows)
+{
+    return appendRows(reads_, 1, readType_.get(), readRows_, rows.data(), rows.size());
+}
+
+bool RecordingFile::appendGaps(std::span<const layout::GapRow> rows)
+{
+    return appendRows(gaps_, 1, gapType_.get(), gapRows_, rows.data(), rows.size());
+}
+
+bool RecordingFile::appendInexact(std::span<const layout::InexactRow> rows)
+{
+    return appendRows(inexact_, 1, inexactType_.get(), inexactRows_, rows.data(), rows.size());
+}
+
+bool RecordingFile::stillInPlace() const
+{
+    struct stat st {};
+    return ::stat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+}
+
+bool RecordingFile::flush()
+{
+    if (failed())
+        return false;
+    if (H5Fflush(file_.get(), H5F_SCOPE_LOCAL) < 0)
+        return fail("cannot write to " + path_);
+    // Writes to a removed file succeed and vanish with it: that is a lost recording.
+    if (!stillInPlace()) {
+        error_ = path_ + " was removed or replaced while recording";
+        return false;
+    }
+    return true;
+}
+
+std::uint64_t RecordingFile::bytesOnDisk() const
+{
+    hsize_t size = 0;
+    if (file_.valid() && H5Fget_filesize(file_.get(), &size) < 0)
+        return 0;
+    return size;
+}
+
+void RecordingFile::abandon()
+{
+    for (H5Dataset *set : {&scans_, &reads_, &gaps_, &inexact_})
+        set->abandon();
+    file_.abandon();
+}
+
+bool RecordingFile::close()
+{
+    if (broken_) {
+        abandon();
+        return false;
+    }
+    scans_.reset();
+    reads_.reset();
+    gaps_.reset();
+    inexact_.reset();
+    if (!file_.valid())
+        return !failed();
+    // A removed file closes cleanly: nothing failed but the file's place.
+    if (!file_.reset())
+        return fail("cannot close " + path_);
+    return !failed();
+}
+
+} // namespace recorder

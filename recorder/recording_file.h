@@ -1,0 +1,64 @@
+#pragma once
+
+#include "h5_handle.h"
+#include "read_listener.h"
+#include "recording_info.h"
+#include "recording_layout.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <sys/types.h>
+
+namespace recorder {
+
+// One recording file being written, in single-writer/multiple-reader mode: everything is
+// created first, then the file only grows, and each flush leaves a file that readers, and
+// readers after a crash, can open. Every call returns false on failure and leaves the reason
+// in error(); after a failure nothing more is written.
+class RecordingFile {
+public:
+    bool create(const std::string &path, const acquisition::RunStart &start,
+                const RecordingInfo &info);
+
+    bool appendScans(std::span<const float> samples, std::uint64_t rows);
+    bool appendReads(std::span<const layout::ReadRow> rows);
+    bool appendGaps(std::span<const layout::GapRow> rows);
+    bool appendInexact(std::span<const layout::InexactRow> rows);
+    // Makes what was appended durable and visible to readers; also notices a file that was
+    // removed or replaced behind the writer's back.
+    bool flush();
+    bool close();
+    // After a failed write: lets go of the file without closing it. Closing would try the
+    // failed writes again, and a close that fails leaves the library with a half-freed file
+    // that crashes it at exit; the file stays open until the process ends.
+    void abandon();
+
+    std::uint64_t scanRows() const { return scanRows_; }
+    int channels() const { return channels_; }
+    bool isOpen() const { return file_.valid(); }
+    std::uint64_t bytesOnDisk() const;
+    const std::string &error() const { return error_; }
+    bool failed() const { return !error_.empty(); }
+
+private:
+    bool fail(const std::string &what);
+    bool writeAttributes(const acquisition::RunStart &start, const RecordingInfo &info);
+    bool createDatasets(int channels);
+    bool appendRows(const H5Dataset &set, int rank, hid_t memType, std::uint64_t &count,
+                    const void *data, std::uint64_t rows);
+    bool stillInPlace() const;
+
+    std::string path_;
+    std::string error_;
+    bool broken_ = false; // a library call failed: the file cannot be closed
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    int channels_ = 0;
+    H5File file_;
+    H5Dataset scans_, reads_, gaps_, inexact_;
+    H5Type readType_, gapType_, inexactType_;
+    std::uint64_t scanRows_ = 0, readRows_ = 0, gapRows_ = 0, inexactRows_ = 0;
+};
+
+} // namespace recorder

@@ -1,0 +1,139 @@
+"""Checks a recording from outside, with h5py, as a user's script would read it.
+
+  check_recording.py ramp FILE MIN_SECONDS      channel 2 rises one step per scan across reads
+  check_recording.py grows FILE                 the file grows while a reader follows it
+  check_recording.py csv FILE CSV FROM TO       the CSV export holds the scans of [FROM, TO)
+  check_recording.py overrun FILE FIRST LAST     one overrun lost scans FIRST..LAST, exactly
+
+Exits 0 when the check holds, 1 with the reason on standard error otherwise.
+"""
+import sys
+import time
+
+import h5py
+import numpy as np
+
+STEP = 20.0 / 65536.0  # one converter step at +-10 V
+RAMP_CHANNEL = 2
+
+
+def fail(reason):
+    print(reason, file=sys.stderr)
+    sys.exit(1)
+
+
+def open_recording(path):
+    # swmr=True also opens a file whose writer died without closing it.
+    return h5py.File(path, "r", libver="latest", swmr=True)
+
+
+def check_ramp(path, min_seconds):
+    f = open_recording(path)
+    rate = float(f.attrs["clock_rate_hz"])
+    scans = f["scans"][:]
+    reads = f["reads"][:]
+    if len(f["gaps"]):
+        fail(f"gaps: {f['gaps'][:]}")
+    if scans.shape[0] < min_seconds * rate:
+        fail(f"{scans.shape[0]} scans, fewer than {min_seconds} s at {rate} Hz")
+    delivered = reads[reads["scans"] > 0]
+    if len(delivered) < 2:
+        fail("fewer than two reads")
+    # Each read starts where the previous ended, in the stream and in the file.
+    ends = delivered["first_scan"][:-1] + delivered["scans"][:-1]
+    if not np.array_equal(ends, delivered["first_scan"][1:]):
+        fail("the reads are not contiguous in the stream")
+    if not np.array_equal(delivered["row"], delivered["first_scan"] - delivered["first_scan"][0]):
+        fail("rows do not follow the stream")
+    if delivered["row"][-1] + delivered["scans"][-1] > scans.shape[0]:
+        fail("a read points past the scans")
+    codes = np.rint(scans[:, RAMP_CHANNEL] / STEP).astype(np.int64)
+    if not np.array_equal(codes * STEP, scans[:, RAMP_CHANNEL].astype(np.float64)):
+        fail("channel 2 holds values that are not converter steps")
+    steps = np.diff(codes) % 65536
+    if not np.all(steps == 1):
+        bad = np.flatnonzero(steps != 1)[:5]
+        fail(f"the ramp jumps at rows {bad}")
+    print(f"ok: {scans.shape[0]} scans in {len(delivered)} reads")
+
+
+def check_overrun(path, first, last):
+    f = open_recording(path)
+    gaps = f["gaps"][:]
+    causes = h5py.check_enum_dtype(f["gaps"].dtype["cause"])
+    if len(gaps) != 1:
+        fail(f"gaps: {gaps}")
+    gap = gaps[0]
+    if (gap["first_scan"], gap["count"], gap["exact"]) != (first, last - first + 1, 1):
+        fail(f"gap {gap}, expected scans {first}..{last} counted exactly")
+    if gap["cause"] != causes["overrun"]:
+        fail(f"cause {gap['cause']}")
+    if 111 not in f["reads"]["code"]:
+        fail("no read with code 111")
+    codes = np.rint(f["scans"][:, RAMP_CHANNEL] / STEP).astype(np.int64)
+    steps = np.diff(codes) % 65536
+    # The ramp rises one step per scan except across the gap, where it skips the lost scans.
+    expected = np.ones_like(steps)
+    expected[int(gap["row"]) - 1] = (int(gap["count"]) + 1) % 65536
+    if not np.array_equal(steps, expected):
+        fail(f"the ramp breaks at rows {np.flatnonzero(steps != expected)[:5]}")
+    print(f"ok: {gap}")
+
+
+def check_grows(path):
+    f = open_recording(path)
+    scans = f["scans"]
+    first = scans.shape[0]
+    end = time.monotonic() + 10
+    while time.monotonic() < end:
+        time.sleep(0.05)
+        scans.refresh()
+        if scans.shape[0] > first:
+            print(f"ok: {first} -> {scans.shape[0]}")
+            return
+    fail(f"still {first} scans after 10 s")
+
+
+def check_csv(path, csv_path, start, stop):
+    f = open_recording(path)
+    rate = float(f.attrs["clock_rate_hz"])
+    channels = int(f.attrs["channel_count"])
+    scans = f["scans"][:]
+    reads = f["reads"][:]
+    index = np.concatenate([np.arange(r["first_scan"], r["first_scan"] + r["scans"]) for r in reads
+                            if r["scans"] > 0])
+    times = index / rate
+    keep = (times >= start - 1e-12) & (times < stop)
+    with open(csv_path) as csv:
+        header = csv.readline().strip().split(",")
+        data = np.loadtxt(csv, delimiter=",", ndmin=2)
+    if header != ["seconds", "scan"] + [f"ch{c}" for c in range(channels)]:
+        fail(f"header {header}")
+    if data.shape[0] != keep.sum():
+        fail(f"{data.shape[0]} lines, expected {keep.sum()}")
+    if data.shape[0] < 0.99 * (stop - start) * rate:
+        fail("the range is not covered")
+    if not np.array_equal(data[:, 1].astype(np.int64), index[keep]):
+        fail("scan indexes differ")
+    if not np.allclose(data[:, 0], times[keep], atol=1e-6, rtol=0):
+        fail("times differ")
+    if not np.array_equal(data[:, 2:].astype(np.float32), scans[keep]):
+        fail("volts differ")
+    print(f"ok: {data.shape[0]} lines")
+
+
+def main(argv):
+    if argv[1] == "ramp":
+        check_ramp(argv[2], float(argv[3]))
+    elif argv[1] == "grows":
+        check_grows(argv[2])
+    elif argv[1] == "overrun":
+        check_overrun(argv[2], int(argv[3]), int(argv[4]))
+    elif argv[1] == "csv":
+        check_csv(argv[2], argv[3], float(argv[4]), float(argv[5]))
+    else:
+        fail(f"unknown check {argv[1]}")
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,150 @@
+// The recorder in a real run: the command-line twin with the real stand-in library, its files
+// read back by Python's h5py.
+#include "child_process.h"
+#include "recording_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+using namespace recorder_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kTwin = RING_ETEST_CLI;
+const std::string kPython = RECORDER_PYTHON;
+const std::string kChecks = CHECK_RECORDING_PY;
+
+// Runs one check of check_recording.py; "" when it holds, else its reason.
+std::string check(const TempFolder &folder, std::vector<std::string> args)
+{
+    args.insert(args.begin(), {kPython, kChecks});
+    const std::string errors = folder.file("check.err");
+    ChildProcess python({.argv = args, .stderrFile = errors});
+    const int code = python.wait(60s);
+    return code == 0 ? "" : "exit " + std::to_string(code) + ": " + fileText(errors);
+}
+
+class RecordingEndToEnd : public ::testing::Test {
+protected:
+    // One three-second recording of the 31k preset, shared by the checks.
+    static void SetUpTestSuite()
+    {
+        folder_ = std::make_unique<TempFolder>();
+        ChildProcess driver({.argv = {kTwin, "--preset", "31k", "--ramp-channel", "2", "--record",
+                                      recording(), "--seconds", "3"},
+                             .stderrFile = folder_->file("driver.err")});
+        driverExit_ = driver.wait(30s);
+    }
+    static void TearDownTestSuite() { folder_.reset(); }
+    static std::string recording() { return folder_->file("run.h5"); }
+
+    void SetUp() override { ASSERT_EQ(driverExit_, 0) << fileText(folder_->file("driver.err")); }
+
+    static std::unique_ptr<TempFolder> folder_;
+    static int driverExit_;
+};
+
+std::unique_ptr<TempFolder> RecordingEndToEnd::folder_;
+int RecordingEndToEnd::driverExit_ = -1;
+
+TEST_F(RecordingEndToEnd, TheRampOfChannel2IsContinuousAcrossEveryRead)
+{
+    EXPECT_EQ(check(*folder_, {"ramp", recording(), "2.9"}), "");
+}
+
+TEST_F(RecordingEndToEnd, TheCsvExportOfOneSecondHoldsExactlyThoseScans)
+{
+    const std::string csv = folder_->file("second.csv");
+    ChildProcess exporter(
+        {.argv = {kTwin, "--export-csv", recording(), csv, "--from", "1", "--to", "2"},
+         .stderrFile = folder_->file("export.err")});
+    ASSERT_EQ(exporter.wait(30s), 0) << fileText(folder_->file("export.err"));
+    EXPECT_EQ(check(*folder_, {"csv", recording(), csv, "1", "2"}), "");
+}
+
+TEST(RecordingCrash, AWriterKilledAfterTwoSecondsLeavesAFileWithTheFirstSecond)
+{
+    TempFolder folder;
+    const std::string path = folder.file("killed.h5");
+    // With --json the twin writes a line after each whole second of the run.
+    ChildProcess driver({.argv = {kTwin, "--preset", "31k", "--ramp-channel", "2", "--json",
+                                  "--record", path, "--seconds", "60"},
+                         .stderrFile = folder.file("driver.err")});
+    ASSERT_TRUE(driver.waitForLines(1, 10s)) << fileText(folder.file("driver.err"));
+    // A reader follows the file while it grows.
+    EXPECT_EQ(check(folder, {"grows", path}), "");
+    ASSERT_TRUE(driver.waitForLines(2, 10s));
+    driver.kill(SIGKILL);
+    ASSERT_EQ(driver.wait(10s), 128 + SIGKILL);
+    EXPECT_EQ(check(folder, {"ramp", path, "1.0"}), "");
+}
+
+TEST(RecordingOverrun, TheScansAnOverrunDiscardedAreOneExactGapOfTheFile)
+{
+    TempFolder folder;
+    const std::string path = folder.file("overrun.h5");
+    const std::string tracePath = folder.file("trace.txt");
+    const int trace = open(tracePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(trace, 0);
+    // The fifth read comes a second late to a ring of 20000 scans.
+    ChildProcess driver({.argv = {kTwin, "--preset", "31k", "--ramp-channel", "2", "--record", path,
+                                  "--seconds", "3", "--max-lost", "100000"},
+                         .env = {"VORTAQ_TRACE_FD=" + std::to_string(trace),
+                                 "VORTAQ_TEST_RING_SCANS=20000", "VORTAQ_TEST_STALL=5:1000"},
+                         .stderrFile = folder.file("driver.err"),
+                         .traceFd = trace});
+    ASSERT_EQ(driver.wait(30s), 0) << fileText(folder.file("driver.err"));
+    close(trace);
+    const std::string calls = fileText(tracePath);
+    const std::string key = "-> 111 discarded=";
+    const auto at = calls.find(key);
+    ASSERT_NE(at, std::string::npos) << calls;
+    const std::string range = calls.substr(at + key.size(), calls.find('\n', at) - at - key.size());
+    const auto dots = range.find("..");
+    ASSERT_NE(dots, std::string::npos) << range;
+    EXPECT_EQ(check(folder, {"overrun", path, range.substr(0, dots), range.substr(dots + 2)}), "");
+}
+
+TEST(RecordingLimits, AFileSizeLimitFailsWithExitCode5WhileTheRunGoesOnAndEnds)
+{
+    TempFolder folder;
+    const std::string tracePath = folder.file("trace.txt");
+    const int trace = open(tracePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(trace, 0);
+    const ChildProcess::Setup setup{
+        .argv = {kTwin, "--preset", "31k", "--record", folder.file("limited.h5"), "--seconds", "2"},
+        .env = {"VORTAQ_TRACE_FD=" + std::to_string(trace)},
+        .stderrFile = folder.file("driver.err"),
+        .fileSizeLimit = 512 * 1024,
+        .traceFd = trace};
+    ChildProcess driver(setup);
+    const int code = driver.wait(30s);
+    close(trace);
+    const std::string errors = fileText(folder.file("driver.err"));
+    EXPECT_EQ(code, 5) << errors;
+    EXPECT_NE(errors.find("Recording stopped: cannot write to " + folder.file("limited.h5") +
+                          ": File too large"),
+              std::string::npos)
+        << errors;
+    const std::string summary = driver.remainingOutput();
+    EXPECT_NE(summary.find("report failed (exit 5): Recording stopped: cannot write to"),
+              std::string::npos)
+        << summary;
+    const std::string calls = fileText(tracePath);
+    EXPECT_NE(calls.find("ADC_BulkContinuousEnd device=0xfffffffd -> 0 running=0"),
+              std::string::npos)
+        << calls;
+    // The run read on for its two seconds after the recording had stopped, at about 1.4 s.
+    std::size_t reads = 0;
+    for (auto at = calls.find("ADC_ReadData"); at != std::string::npos;
+         at = calls.find("ADC_ReadData", at + 1))
+        ++reads;
+    EXPECT_GE(reads, 9u);
+}
+
+} // namespace
