@@ -1,0 +1,31 @@
+#pragma once
+
+#include "run_settings.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace cli {
+
+inline constexpr double kDefaultSeconds = 10.0;
+
+// Everything a run of the command-line program is asked to do.
+struct Options {
+    QString preset = QStringLiteral("startup");
+    acquisition::RunSettings settings;
+    std::optional<double> seconds; // neither: kDefaultSeconds
+    std::optional<std::uint64_t> reads;
+    std::array<std::optional<std::uint16_t>, 2> dac; // DAC 0 and 1 counts, set before the start
+    std::optional<int> rampChannel;
+    std::uint64_t maxLost = 0;
+    std::optional<std::uint64_t> maxTimeouts; // none: any number
+    bool requireCaughtUp = false;
+    bool json = false;
+
+    double secondsToRun() const { return seconds.value_or(kDefaultSeconds); }
+};
+
+} // namespace cli

@@ -1,0 +1,37 @@
+#include "cli_program.h"
+
+#include "argument_parser.h"
+#include "exit_codes.h"
+#include "run_session.h"
+
+namespace cli {
+namespace {
+
+int printed(TextSink &sink, const QString &text, ExitCode code)
+{
+    return int(sink.write(text.toUtf8()) ? code : ExitCode::ReportFailed);
+}
+
+} // namespace
+
+int runProgram(const QStringList &arguments, Environment &env)
+{
+    const ParseOutcome parsed = parseArguments(arguments);
+    switch (parsed.kind) {
+    case ParseOutcome::Kind::Help:
+        return printed(env.out, parsed.text, ExitCode::Passed);
+    case ParseOutcome::Kind::Version:
+        return printed(env.out, QStringLiteral("ring-etest-cli %1\n").arg(env.version),
+                       ExitCode::Passed);
+    case ParseOutcome::Kind::UsageError:
+        env.err.write(QStringLiteral("ring-etest-cli: %1\nTry 'ring-etest-cli --help'.\n")
+                          .arg(parsed.text)
+                          .toUtf8());
+        return int(ExitCode::Usage);
+    case ParseOutcome::Kind::Run:
+        break;
+    }
+    return int(RunSession(parsed.options, env).run());
+}
+
+} // namespace cli

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "environment.h"
+
+#include <QStringList>
+
+namespace cli {
+
+// The whole program without its entry: reads the arguments, runs and reports. Returns the
+// exit status.
+int runProgram(const QStringList &arguments, Environment &environment);
+
+} // namespace cli

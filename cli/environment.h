@@ -1,0 +1,25 @@
+#pragma once
+
+#include "device_library.h"
+#include "perf_counter.h"
+#include "text_sink.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace cli {
+
+// What the program runs against: the device, the clock, its outputs and the outside world.
+struct Environment {
+    device::DeviceLibrary &device;
+    const PerfCounter &counter;
+    TextSink &out;                // reports
+    TextSink &err;                // messages
+    TextSink *progress = nullptr; // a terminal for the progress line, or none
+    std::function<bool()> stopRequested = [] { return false; };
+    QString version;
+    QString libraryFile;
+};
+
+} // namespace cli

@@ -1,0 +1,21 @@
+#include "exit_codes.h"
+
+namespace cli {
+
+QString exitCodeHelp()
+{
+    return QStringLiteral(
+        "Exit codes:\n"
+        "  0    passed\n"
+        "  1    usage error: a bad option or value; nothing was started\n"
+        "  2    no device found, or the ring start failed\n"
+        "  3    more time-outs than --max-timeouts, or a read failed with another code\n"
+        "  4    more scans lost than --max-lost (an overrun or a ramp break)\n"
+        "  5    a report could not be written to stdout\n"
+        "  6    --require-caught-up: a read after the first two was not about 200 ms after\n"
+        "       the one before\n"
+        "  130  interrupted by SIGINT (Ctrl+C) or SIGTERM; the run was ended cleanly\n"
+        "When several apply, the first of 2, 4, 3, 6, 5, 130 in that order wins.\n");
+}
+
+} // namespace cli

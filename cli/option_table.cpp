@@ -1,0 +1,155 @@
+#include "option_table.h"
+
+#include "presets.h"
+#include "value_parsing.h"
+
+#include <limits>
+#include <map>
+
+namespace cli {
+namespace {
+
+using acquisition::Preset;
+using Error = std::optional<QString>;
+constexpr std::uint64_t kAny = std::numeric_limits<std::uint64_t>::max();
+constexpr int kMaxChannels = 16;
+
+const std::map<QString, Preset> &presets()
+{
+    static const std::map<QString, Preset> table{
+        {QStringLiteral("startup"), acquisition::kStartupValues},
+        {QStringLiteral("31k"), acquisition::kPreset31k},
+        {QStringLiteral("25k"), acquisition::kPreset25k},
+        {QStringLiteral("test"), acquisition::kPresetTest}};
+    return table;
+}
+
+Error applyPreset(Options &o, const QString &v)
+{
+    const auto it = presets().find(v);
+    if (it == presets().end())
+        return invalidValue(QStringLiteral("--preset"), v,
+                            QStringLiteral("one of startup, 31k, 25k, test"));
+    o.preset = v;
+    o.settings = acquisition::settingsOf(it->second);
+    return std::nullopt;
+}
+
+// A row whose value is a whole number from `min` to `max`, handed to `store`.
+template <class Store>
+OptionRow wholeRow(const QString &name, const QString &valueName, const QString &description,
+                   std::uint64_t min, std::uint64_t max, const QString &expected, Store store)
+{
+    return {{name}, valueName, description, [=](Options &o, const QString &v) -> Error {
+                const auto n = wholeNumber(v, min, max);
+                if (!n)
+                    return invalidValue(QStringLiteral("--") + name, v, expected);
+                store(o, *n);
+                return std::nullopt;
+            }};
+}
+
+OptionRow flagRow(const QString &name, const QString &description, bool Options::*field)
+{
+    return {{name}, {}, description, [=](Options &o, const QString &) -> Error {
+                o.*field = true;
+                return std::nullopt;
+            }};
+}
+
+OptionRow dacRow(int channel)
+{
+    const QString name = QStringLiteral("dac%1").arg(channel);
+    return wholeRow(name, QStringLiteral("COUNTS"),
+                    QStringLiteral("Sets DAC %1 to COUNTS (0 to 65535, 0 to 5 V) before the start. "
+                                   "Default: left as it is.")
+                        .arg(channel),
+                    0, 65535, QStringLiteral("a whole number from 0 to 65535"),
+                    [channel](Options &o, std::uint64_t n) { o.dac[channel] = std::uint16_t(n); });
+}
+
+std::vector<OptionRow> buildTable()
+{
+    std::vector<OptionRow> rows;
+    rows.push_back({{QStringLiteral("preset")},
+                    QStringLiteral("NAME"),
+                    QStringLiteral("The settings to start from: startup (30722 Hz, 2 scans a read, "
+                                   "16 channels), 31k (30722 Hz, 6144, 3), 25k (25000 Hz, 5000, "
+                                   "9) or test (360 Hz, 5000, 9). Default: startup."),
+                    applyPreset});
+    rows.push_back({{QStringLiteral("rate")},
+                    QStringLiteral("HZ"),
+                    QStringLiteral("Scan clock rate in Hz, overriding the preset's."),
+                    [](Options &o, const QString &v) -> Error {
+                        const auto hz = positiveNumber(v);
+                        if (!hz)
+                            return invalidValue(QStringLiteral("--rate"), v,
+                                                QStringLiteral("a number of Hz greater than 0"));
+                        o.settings.rateHz = *hz;
+                        return std::nullopt;
+                    }});
+    rows.push_back(wholeRow(
+        QStringLiteral("scans-per-read"), QStringLiteral("N"),
+        QStringLiteral("Scans each read asks for, overriding the preset's."), 1,
+        std::numeric_limits<std::int32_t>::max(), QStringLiteral("a whole number of 1 or more"),
+        [](Options &o, std::uint64_t n) { o.settings.scansPerRead = std::int32_t(n); }));
+    rows.push_back(
+        wholeRow(QStringLiteral("channels"), QStringLiteral("N"),
+                 QStringLiteral("Channels scanned, 0 to N-1 (1 to 16), overriding the preset's."),
+                 1, kMaxChannels, QStringLiteral("a whole number from 1 to 16"),
+                 [](Options &o, std::uint64_t n) { o.settings.channelCount = std::int32_t(n); }));
+    rows.push_back({{QStringLiteral("seconds")},
+                    QStringLiteral("S"),
+                    QStringLiteral("Run for S seconds. Default: 10."),
+                    [](Options &o, const QString &v) -> Error {
+                        const auto s = positiveNumber(v);
+                        if (!s)
+                            return invalidValue(
+                                QStringLiteral("--seconds"), v,
+                                QStringLiteral("a number of seconds greater than 0"));
+                        o.seconds = *s;
+                        return std::nullopt;
+                    }});
+    rows.push_back(wholeRow(QStringLiteral("reads"), QStringLiteral("N"),
+                            QStringLiteral("Run for N reads instead of a time."), 1, kAny,
+                            QStringLiteral("a whole number of 1 or more"),
+                            [](Options &o, std::uint64_t n) { o.reads = n; }));
+    rows.push_back(dacRow(0));
+    rows.push_back(dacRow(1));
+    rows.push_back(wholeRow(
+        QStringLiteral("ramp-channel"), QStringLiteral("C"),
+        QStringLiteral("Check channel C for the reference ramp (one step a scan), so that lost "
+                       "scans are counted exactly. Default: no check."),
+        0, kMaxChannels - 1, QStringLiteral("a channel from 0 to 15"),
+        [](Options &o, std::uint64_t n) { o.rampChannel = int(n); }));
+    rows.push_back(wholeRow(QStringLiteral("max-lost"), QStringLiteral("N"),
+                            QStringLiteral("Scans that may be lost before the run fails; an "
+                                           "overrun loses at least one. Default: 0."),
+                            0, kAny, QStringLiteral("a whole number of 0 or more"),
+                            [](Options &o, std::uint64_t n) { o.maxLost = n; }));
+    rows.push_back(wholeRow(QStringLiteral("max-timeouts"), QStringLiteral("N"),
+                            QStringLiteral("Read time-outs allowed. Default: any number."), 0, kAny,
+                            QStringLiteral("a whole number of 0 or more"),
+                            [](Options &o, std::uint64_t n) { o.maxTimeouts = n; }));
+    rows.push_back(flagRow(QStringLiteral("require-caught-up"),
+                           QStringLiteral("Fail unless every read after the first two came about "
+                                          "200 ms (175 to 225) after the one before."),
+                           &Options::requireCaughtUp));
+    rows.push_back(flagRow(QStringLiteral("json"),
+                           QStringLiteral("Write one JSON object a second with the stream's "
+                                          "health and a summary object at the end, one a line, "
+                                          "instead of the summary table."),
+                           &Options::json));
+    // Kept for the recorder: --record FILE, --export-csv RECORDING OUT.csv.
+    return rows;
+}
+
+} // namespace
+
+const std::vector<OptionRow> &optionTable()
+{
+    static const std::vector<OptionRow> table = buildTable();
+    return table;
+}
+
+} // namespace cli

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "cli_options.h"
+#include "read_listener.h"
+#include "stream_health.h"
+#include "verdict.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace cli {
+
+// Everything the summary shows, in whichever form.
+struct RunReport {
+    Options options;
+    QString version;
+    QString libraryFile;
+    std::optional<std::uint32_t> deviceMask;
+    std::optional<device::Result> startCode;
+    std::optional<acquisition::RunStart> start; // only when the run started
+    acquisition::StreamHealth health;
+    double seconds = 0; // from the start to the end
+    std::uint64_t lateReads = 0;
+    std::optional<device::Result> endCode;
+    Verdict verdict;
+};
+
+} // namespace cli

@@ -1,0 +1,82 @@
+#include "verdict.h"
+
+#include <algorithm>
+#include <map>
+
+namespace cli {
+namespace {
+
+using Failures = std::map<ExitCode, QStringList>;
+
+void judgeReads(const RunOutcome &o, const Options &opt, Failures &f)
+{
+    if (opt.maxTimeouts && o.timeouts > *opt.maxTimeouts)
+        f[ExitCode::ReadsFailed] << QStringLiteral("%1 time-outs, more than the %2 allowed")
+                                        .arg(o.timeouts)
+                                        .arg(*opt.maxTimeouts);
+    if (o.failedReads > 0)
+        f[ExitCode::ReadsFailed]
+            << QStringLiteral("%1 reads failed with another code").arg(o.failedReads);
+    if (opt.requireCaughtUp && o.lateReads > 0)
+        f[ExitCode::NotCaughtUp]
+            << QStringLiteral("%1 reads after the first two not caught up").arg(o.lateReads);
+}
+
+Failures failures(const RunOutcome &o, const Options &opt)
+{
+    Failures f;
+    if (!o.started)
+        f[ExitCode::NoRun] << QStringLiteral("the run did not start");
+    if (o.lost > opt.maxLost)
+        f[ExitCode::ScansLost] << QStringLiteral("%1 scans lost, more than the %2 allowed")
+                                      .arg(o.lost)
+                                      .arg(opt.maxLost);
+    judgeReads(o, opt, f);
+    if (o.reportFailed)
+        f[ExitCode::ReportFailed] << QStringLiteral("the report could not be written");
+    if (o.interrupted)
+        f[ExitCode::Interrupted] << QStringLiteral("stopped by a signal");
+    return f;
+}
+
+} // namespace
+
+Verdict judge(const RunOutcome &outcome, const Options &options)
+{
+    const Failures f = failures(outcome, options);
+    Verdict v;
+    for (ExitCode code : kExitCodePrecedence) {
+        const auto it = f.find(code);
+        if (it == f.end())
+            continue;
+        if (v.code == ExitCode::Passed)
+            v.code = code;
+        v.reasons << it->second;
+    }
+    return v;
+}
+
+QString verdictName(ExitCode code)
+{
+    switch (code) {
+    case ExitCode::Passed:
+        return QStringLiteral("passed");
+    case ExitCode::Usage:
+        return QStringLiteral("usage error");
+    case ExitCode::NoRun:
+        return QStringLiteral("no run");
+    case ExitCode::ReadsFailed:
+        return QStringLiteral("reads failed");
+    case ExitCode::ScansLost:
+        return QStringLiteral("scans lost");
+    case ExitCode::ReportFailed:
+        return QStringLiteral("report failed");
+    case ExitCode::NotCaughtUp:
+        return QStringLiteral("not caught up");
+    case ExitCode::Interrupted:
+        return QStringLiteral("interrupted");
+    }
+    return QStringLiteral("unknown");
+}
+
+} // namespace cli

@@ -1,0 +1,224 @@
+// The real program with the real stand-in library, run as a child process and checked from
+// outside: exit status, JSON lines, and the stand-in's call trace on stderr.
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+struct Finished {
+    int exitCode = -1;
+    QByteArray out;
+    QStringList trace; // the stand-in's call trace, one call a line
+};
+
+QProcessEnvironment environment(const std::map<QString, QString> &extra)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VORTAQ_TRACE_FD"), QStringLiteral("2"));
+    for (const auto &[name, value] : extra)
+        env.insert(name, value);
+    return env;
+}
+
+void start(QProcess &p, const QStringList &arguments, const std::map<QString, QString> &env = {})
+{
+    p.setProcessEnvironment(environment(env));
+    p.start(QStringLiteral(RING_ETEST_CLI_EXE), arguments);
+    ASSERT_TRUE(p.waitForStarted(10000));
+}
+
+Finished finish(QProcess &p)
+{
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    const QStringList err = QString::fromUtf8(p.readAllStandardError()).split('\n');
+    static const QRegularExpression call(
+        QStringLiteral("^(VORTAQ_|GetDevices|ADC_|DIO_|DACDirect)"));
+    const QStringList trace = err.filter(call);
+    return {p.exitCode(), p.readAllStandardOutput(), trace};
+}
+
+Finished runToEnd(const QStringList &arguments, const std::map<QString, QString> &env = {})
+{
+    QProcess p;
+    start(p, arguments, env);
+    return finish(p);
+}
+
+std::vector<QJsonObject> jsonLines(const QByteArray &text)
+{
+    std::vector<QJsonObject> out;
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        EXPECT_TRUE(doc.isObject());
+        out.push_back(doc.object());
+    }
+    return out;
+}
+
+TEST(CliEndToEnd, Preset31kForThreeSecondsPasses)
+{
+    const Finished f = runToEnd({"--preset", "31k", "--seconds", "3", "--json"});
+    ASSERT_EQ(f.exitCode, 0) << f.out.toStdString();
+    const auto lines = jsonLines(f.out);
+    ASSERT_GE(lines.size(), 3u);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]["type"].toString(), "health");
+        EXPECT_GE(lines[i]["seconds"].toDouble(), double(i + 1));
+        EXPECT_GT(lines[i]["scans"].toInteger(), 0);
+    }
+    const QJsonObject &s = lines.back();
+    EXPECT_EQ(s["type"].toString(), "summary");
+    EXPECT_EQ(s["verdict"]["exitCode"].toInt(), 0);
+    EXPECT_NEAR(s["realRateHz"].toDouble(), 1e7 / 325, 1e-6); // the stand-in's divisor
+    EXPECT_EQ(s["scansLost"].toInteger(), 0);
+    EXPECT_GE(s["counters"]["scans"].toInteger(), 13 * 6144); // about 15 reads in 3 s
+    EXPECT_EQ(s["library"].toString(),
+              QFileInfo(QStringLiteral(VORTAQ_LIBRARY)).canonicalFilePath());
+    EXPECT_EQ(f.trace.filter(QStringLiteral("ADC_ReadData scans_in=6144")).size(),
+              s["counters"]["reads"].toInteger());
+}
+
+TEST(CliEndToEnd, CallsTheStandInInTheWindowsOrderWithTheDacsBeforeTheStart)
+{
+    const Finished f = runToEnd({"--preset", "31k", "--reads", "2", "--dac1", "40000"});
+    ASSERT_EQ(f.exitCode, 0);
+    QStringList names;
+    for (const QString &line : f.trace)
+        names << line.section(' ', 0, 0);
+    QStringList expected;
+    for (int i = 0; i < 32; ++i)
+        expected << "VORTAQ_CloseDevice";
+    expected << "GetDevices"
+             << "DACDirect"
+             << "ADC_FullStartRing"
+             << "ADC_ReadData"
+             << "ADC_ReadData"
+             << "ADC_BulkContinuousEnd";
+    EXPECT_EQ(names, expected);
+    ASSERT_EQ(f.trace.size(), expected.size());
+    EXPECT_TRUE(f.trace[33].startsWith("DACDirect device=0xfffffffd channel=1 counts=40000 -> 0"));
+    EXPECT_TRUE(f.trace[34].contains("block=010101010101010101010101010101010005200000 "
+                                     "stream=:NONE: rate=30722 ring=67108864 option=6 -> 0"))
+        << f.trace[34].toStdString();
+}
+
+TEST(CliEndToEnd, OverrunExitsFourAndNamesTheLostRange)
+{
+    const Finished f =
+        runToEnd({"--seconds", "2", "--ramp-channel", "2", "--json"},
+                 {{"VORTAQ_TEST_RING_SCANS", "20000"}, {"VORTAQ_TEST_STALL", "5:1000"}});
+    ASSERT_EQ(f.exitCode, 4) << f.out.toStdString();
+    const QStringList overruns = f.trace.filter(QStringLiteral("-> 111 discarded="));
+    ASSERT_EQ(overruns.size(), 1) << f.trace.join('\n').toStdString();
+    const auto m =
+        QRegularExpression(QStringLiteral("discarded=(\\d+)\\.\\.(\\d+)$")).match(overruns[0]);
+    ASSERT_TRUE(m.hasMatch());
+    const QJsonArray gaps = jsonLines(f.out).back()["gaps"].toArray();
+    ASSERT_EQ(gaps.size(), 1);
+    EXPECT_EQ(gaps[0]["cause"].toString(), "overrun");
+    EXPECT_TRUE(gaps[0]["exact"].toBool());
+    EXPECT_EQ(gaps[0]["firstScan"].toInteger(), m.captured(1).toLongLong());
+    EXPECT_EQ(gaps[0]["lastScan"].toInteger(), m.captured(2).toLongLong());
+}
+
+class CliSignals : public ::testing::TestWithParam<int> {};
+
+TEST_P(CliSignals, EndTheRunCleanlyAndExit130)
+{
+    QProcess p;
+    start(p, {"--preset", "31k", "--seconds", "60", "--json"});
+    // Wait for the first reads, then stop the run in the middle.
+    QByteArray err;
+    while (err.count("ADC_ReadData") < 2 && p.waitForReadyRead(5000))
+        err += p.readAllStandardError();
+    ASSERT_GE(err.count("ADC_ReadData"), 2);
+    ASSERT_EQ(::kill(pid_t(p.processId()), GetParam()), 0);
+    Finished f = finish(p);
+    EXPECT_EQ(f.exitCode, 130);
+    const QStringList trace = QString::fromUtf8(err).split('\n', Qt::SkipEmptyParts) + f.trace;
+    ASSERT_FALSE(trace.isEmpty());
+    EXPECT_TRUE(trace.last().startsWith("ADC_BulkContinuousEnd device=0xfffffffd -> 0 running=0"))
+        << trace.last().toStdString();
+    const QJsonObject s = jsonLines(f.out).back();
+    EXPECT_EQ(s["verdict"]["exitCode"].toInt(), 130);
+    EXPECT_EQ(s["end"]["code"].toInt(), 0);
+    EXPECT_LT(s["seconds"].toDouble(), 30.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(IntAndTerm, CliSignals, ::testing::Values(SIGINT, SIGTERM));
+
+TEST(CliEndToEnd, UsageErrorCallsNoDevice)
+{
+    const Finished f = runToEnd({"--channels", "17"});
+    EXPECT_EQ(f.exitCode, 1);
+    EXPECT_TRUE(f.trace.isEmpty()) << f.trace.join('\n').toStdString();
+    EXPECT_TRUE(f.out.isEmpty());
+}
+
+TEST(CliEndToEnd, VersionIsTheProjectVersion)
+{
+    const Finished f = runToEnd({"--version"});
+    EXPECT_EQ(f.exitCode, 0);
+    EXPECT_EQ(f.out, QByteArray("ring-etest-cli " PROJECT_VERSION "\n"));
+}
+
+TEST(CliEndToEnd, FullStdoutExitsFiveAfterEndingTheRun)
+{
+    QProcess p;
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    start(p, {"--preset", "31k", "--reads", "2"});
+    const Finished f = finish(p);
+    EXPECT_EQ(f.exitCode, 5);
+    ASSERT_FALSE(f.trace.isEmpty());
+    EXPECT_TRUE(f.trace.last().startsWith("ADC_BulkContinuousEnd"));
+}
+
+TEST(CliEndToEnd, ClosedPipeOnStdoutExitsFiveInsteadOfDying)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ::close(fds[0]); // nobody reads: the first report gets EPIPE, or SIGPIPE if not ignored
+    QProcess p;
+    p.setChildProcessModifier([writeEnd = fds[1]] { ::dup2(writeEnd, STDOUT_FILENO); });
+    start(p, {"--preset", "31k", "--seconds", "30", "--json"});
+    ::close(fds[1]);
+    const Finished f = finish(p);
+    EXPECT_EQ(f.exitCode, 5);
+    ASSERT_FALSE(f.trace.isEmpty());
+    EXPECT_TRUE(f.trace.last().startsWith("ADC_BulkContinuousEnd"));
+    EXPECT_LT(f.trace.filter("ADC_ReadData").size(), 10); // stopped at the first report
+}
+
+TEST(CliEndToEnd, LibraryOnLdLibraryPathIsUsedAndNamed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString copy = dir.filePath(QStringLiteral("libvortaq.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VORTAQ_LIBRARY), copy));
+    const Finished f =
+        runToEnd({"--preset", "31k", "--reads", "1", "--json"}, {{"LD_LIBRARY_PATH", dir.path()}});
+    ASSERT_EQ(f.exitCode, 0);
+    EXPECT_EQ(jsonLines(f.out).back()["library"].toString(), QFileInfo(copy).canonicalFilePath());
+}
+
+} // namespace
