@@ -6,8 +6,12 @@ namespace monitor {
 namespace {
 
 constexpr int kValueWidth = 270;
-const QStringList kTwoLineFigures{QStringLiteral("Other codes"), QStringLiteral("Delay"),
-                                  QStringLiteral("Failing calls")};
+
+// The figures whose values run long enough to need a second line.
+int linesOf(const QString &name)
+{
+    return name == u"Other codes" || name == u"Delay" || name == u"Failing calls" ? 2 : 1;
+}
 
 } // namespace
 
@@ -25,7 +29,7 @@ void FiguresPanel::show(const std::vector<Figure> &figures)
         if (!label) {
             label = new FigureLabel(f.name, this);
             // A fixed size, so a new value never makes the window lay itself out again.
-            const int lines = kTwoLineFigures.contains(f.name) ? 2 : 1;
+            const int lines = linesOf(f.name);
             label->setWordWrap(lines > 1);
             label->setFixedSize(kValueWidth, lines * label->fontMetrics().lineSpacing());
             layout_->addRow(f.name + QLatin1Char(':'), label);
