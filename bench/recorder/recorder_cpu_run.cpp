@@ -5,7 +5,8 @@
 #include "acquisition_run.h"
 #include "perf_counter.h"
 #include "recorder.h"
-#include "vortaq_library.h"
+#include "load_report.h"
+#include "vortaq_loader.h"
 
 #include <sys/resource.h>
 
@@ -36,13 +37,18 @@ struct Outcome {
 
 Outcome runFor(double seconds, int scansPerRead, const std::string *path)
 {
-    device::VortaqLibrary library;
+    const device::VortaqLoad load = device::loadVortaq();
+    if (!load.ok()) {
+        std::fprintf(stderr, "recorder_cpu_run: %s\n", device::loadFailureText(load).c_str());
+        std::exit(2);
+    }
+    device::VortaqLibrary &library = *load.library;
     SteadyCounter counter;
     acquisition::AcquisitionRun run(library, counter);
     run.setRampChannel(2);
     std::optional<recorder::Recorder> rec;
     if (path) {
-        rec.emplace(recorder::RecorderOptions{.path = *path, .info = {"libvortaq.so", "bench"}});
+        rec.emplace(recorder::RecorderOptions{.path = *path, .info = {load.file, "bench"}});
         run.addListener(*rec);
     }
     const acquisition::RunSettings settings{31250, scansPerRead, 16, 0, 0};
