@@ -7,12 +7,12 @@ namespace {
 // their ":options"; empty when none is named.
 QStringList requestedPlatforms(const QStringList &arguments, const QProcessEnvironment &env)
 {
-    QString spec = env.value(QStringLiteral("QT_QPA_PLATFORM"));
+    QString platform = env.value(QStringLiteral("QT_QPA_PLATFORM"));
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i)
         if (arguments[i] == u"-platform" || arguments[i] == u"--platform")
-            spec = arguments[i + 1];
+            platform = arguments[i + 1];
     QStringList names;
-    for (const QString &entry : spec.split(u';', Qt::SkipEmptyParts))
+    for (const QString &entry : platform.split(u';', Qt::SkipEmptyParts))
         names << entry.section(u':', 0, 0).trimmed();
     return names;
 }

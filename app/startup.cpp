@@ -3,7 +3,7 @@
 #include "command_line.h"
 #include "counting_library.h"
 #include "display_check.h"
-#include "exit_codes.h"
+#include "window_exit_codes.h"
 #include "load_report.h"
 #include "main_window.h"
 #include "monitor_opener.h"

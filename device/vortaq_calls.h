@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device_calls.h"
 #include "vortaq.h"
 
 #include <array>
@@ -19,17 +20,6 @@ struct VortaqCalls {
     decltype(&::DIO_ReadAll) readAll = nullptr;
     decltype(&::DACDirect) dacDirect = nullptr;
 };
-
-// The exported names of the nine calls, in the order of the interface.
-inline constexpr std::array<std::string_view, 9> kVortaqCallNames = {"VORTAQ_CloseDevice",
-                                                                     "GetDevices",
-                                                                     "ADC_FullStartRing",
-                                                                     "ADC_ReadData",
-                                                                     "ADC_BulkContinuousEnd",
-                                                                     "DIO_ConfigureMasked",
-                                                                     "DIO_WriteAll",
-                                                                     "DIO_ReadAll",
-                                                                     "DACDirect"};
 
 // The library file the program looks for, by name, on the loader's search path.
 inline constexpr const char *kVortaqFileName = "libvortaq.so";

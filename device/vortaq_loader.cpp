@@ -24,8 +24,8 @@ std::string bindAll(void *module, VortaqCalls &calls)
 {
     std::string missing;
     auto one = [&](std::size_t index, auto &target) {
-        if (missing.empty() && !bind(module, kVortaqCallNames[index], target))
-            missing = kVortaqCallNames[index];
+        if (missing.empty() && !bind(module, kCallNames[index], target))
+            missing = kCallNames[index];
     };
     one(0, calls.closeDevice);
     one(1, calls.getDevices);

@@ -34,8 +34,7 @@ TEST_P(LibraryWithoutACall, IsRefusedNamingTheCallAndTheFile)
               "the device library " + canonical(file) + " lacks the call " + call + ".");
 }
 
-INSTANTIATE_TEST_SUITE_P(NineCalls, LibraryWithoutACall,
-                         ::testing::ValuesIn(device::kVortaqCallNames),
+INSTANTIATE_TEST_SUITE_P(NineCalls, LibraryWithoutACall, ::testing::ValuesIn(device::kCallNames),
                          [](const auto &info) { return std::string(info.param); });
 
 TEST(VortaqLoad, CompleteLibraryByNameIsFoundThroughTheRunPathAndBindsEachCall)
