@@ -31,4 +31,32 @@ void writeBand(const PixelTarget &to, const QRect &area, QRgb background, const 
     }
 }
 
+QRect differingPixels(const PixelTarget &to, const QRect &area, const QRgb *source,
+                      qsizetype stride)
+{
+    const QRect cut = area & to.rect;
+    if (cut.isEmpty())
+        return {};
+    source += (cut.top() - area.top()) * stride + (cut.left() - area.left());
+    const QRgb *line = to.pixels + cut.top() * to.stride + cut.left();
+    int left = cut.width(), right = -1, top = -1, bottom = -1;
+    for (int y = cut.top(); y <= cut.bottom(); ++y, line += to.stride, source += stride) {
+        int x = 0;
+        while (x < cut.width() && line[x] == source[x])
+            ++x;
+        if (x == cut.width())
+            continue;
+        int last = cut.width() - 1;
+        while (line[last] == source[last])
+            --last;
+        left = std::min(left, x);
+        right = std::max(right, last);
+        top = top < 0 ? y : top;
+        bottom = y;
+    }
+    if (right < 0)
+        return {};
+    return QRect(QPoint(cut.left() + left, top), QPoint(cut.left() + right, bottom));
+}
+
 } // namespace acquisition

@@ -284,6 +284,8 @@ QRegion ResultPanelPainter::paintBands(QPainter &painter, const QStringList &lin
                              image->bytesPerLine() / qsizetype(sizeof(QRgb)), image->rect()};
     const QRgb background = tiles_->backgroundPixel();
     const QRect panel(QPoint(0, 0), size);
+    if (backgroundRow_.size() < std::size_t(size.width()) || backgroundRow_.front() != background)
+        backgroundRow_.assign(std::size_t(size.width()), background);
     changed_.clear();
     std::size_t i = 0;
     for (; i < std::size_t(lines.size()); ++i) {
@@ -296,28 +298,37 @@ QRegion ResultPanelPainter::paintBands(QPainter &painter, const QStringList &lin
         if (!row.current || row.band.size() != band.size())
             drawBand(row, band.size(), pen - band.topLeft());
         row.current = true;
-        writeBand(pixels, band.translated(shift), background, row.band, row.inked, backgroundRow_);
         // Before, the band held this picture as it was, or the background.
-        changed_.push_back((row.written ? row.dirty : row.inked).translated(band.topLeft()));
+        const QRect was = (row.written ? row.dirty : row.inked) & row.band.rect();
+        if (follows && !was.isEmpty()) {
+            const auto *from =
+                reinterpret_cast<const QRgb *>(row.band.constScanLine(was.top())) + was.left();
+            changed_.push_back(differingPixels(pixels, was.translated(band.topLeft() + shift), from,
+                                               row.band.bytesPerLine() / 4));
+        }
+        writeBand(pixels, band.translated(shift), background, row.band, row.inked, backgroundRow_);
         row.written = true;
         row.writtenInked = row.inked;
         row.dirty = QRect();
     }
     const QRect below = fillBelow(int(i), size);
-    writeBand(pixels, below.translated(shift), background, QImage(), QRect(), backgroundRow_);
     // Bands of the previous drawing that the fill covers now.
-    for (; i < rows_.size(); ++i) {
-        Row &row = rows_[i];
-        if (row.written)
+    for (std::size_t j = i; j < rows_.size(); ++j) {
+        Row &row = rows_[j];
+        const QRect was =
+            row.writtenInked.translated(bandRect(int(j), size.width()).topLeft()) & below;
+        if (follows && row.written && !was.isEmpty())
             changed_.push_back(
-                row.writtenInked.translated(bandRect(int(i), size.width()).topLeft()) & below);
+                differingPixels(pixels, was.translated(shift), backgroundRow_.data(), 0));
         row.written = false;
     }
+    writeBand(pixels, below.translated(shift), background, QImage(), QRect(), backgroundRow_);
     if (!follows)
         return QRegion(panel);
     QRegion region;
     for (const QRect &r : changed_)
-        region += r;
+        if (!r.isEmpty())
+            region += r.translated(-shift);
     return region;
 }
 
