@@ -1,5 +1,6 @@
 #include "result_panel_painter.h"
 
+#include "band_pixels.h"
 #include "result_geometry.h"
 
 #include <QFontMetrics>
@@ -28,6 +29,13 @@ bool wholePixels(const QTransform &t)
            t.dy() == std::floor(t.dy());
 }
 
+// Where the painter's origin lies on its device, for a whole-pixel translation.
+QPoint wholeShift(const QPainter &painter)
+{
+    const QTransform &t = painter.deviceTransform();
+    return QPoint(int(t.dx()), int(t.dy()));
+}
+
 } // namespace
 
 void ResultPanelPainter::update(Row &row, const QString &text)
@@ -44,10 +52,10 @@ std::optional<TileContext> ResultPanelPainter::tileContext(const QPainter &paint
                                                            const QColor &text) const
 {
     // Copying pixels is the same as drawing only on a plain 32-bit raster image, at
-    // whole-pixel offsets, over an opaque background.
+    // whole-pixel offsets, over an opaque background, with nothing clipped.
     const QPaintEngine *engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
-        engine->paintDevice()->devType() != QInternal::Image)
+        engine->paintDevice()->devType() != QInternal::Image || !engine->systemClip().isEmpty())
         return std::nullopt;
     const auto *image = static_cast<const QImage *>(engine->paintDevice());
     if (!is32Bit(image->format()) || image->devicePixelRatio() != 1 ||
@@ -165,6 +173,7 @@ void ResultPanelPainter::drawBand(Row &row, QSize size, QPoint pen)
         row.inked = row.band.rect();
         row.placed.clear();
         row.boxes.clear();
+        row.dirty = row.band.rect();
     }
     const PixelTarget target{reinterpret_cast<QRgb *>(row.band.bits()), row.band.bytesPerLine() / 4,
                              row.band.rect()};
@@ -174,6 +183,7 @@ void ResultPanelPainter::drawBand(Row &row, QSize size, QPoint pen)
         row.inked = row.band.rect();
         row.placed.clear();
         row.boxes.clear();
+        row.dirty = row.band.rect();
         return;
     }
     int from = 0;
@@ -183,7 +193,9 @@ void ResultPanelPainter::drawBand(Row &row, QSize size, QPoint pen)
         row.inked & QRect(QPoint(from, 0), QPoint(size.width() - 1, size.height() - 1));
     fillPixels(target, changed, tiles_->backgroundPixel());
     const QRect stays = row.inked & QRect(0, 0, from, size.height());
-    row.inked = stays | placeGlyphs(row.line, row.band, pen, kept);
+    const QRect placed = placeGlyphs(row.line, row.band, pen, kept);
+    row.inked = stays | placed;
+    row.dirty |= changed | placed;
     row.placed = row.line.characters;
     row.boxes.resize(boxes_.size());
     std::copy(boxes_.begin() + std::ptrdiff_t(kept), boxes_.end(),
@@ -212,8 +224,8 @@ void ResultPanelPainter::paintDirect(QPainter &painter, const LaidOutLine &line,
         painter.setClipping(false);
 }
 
-void ResultPanelPainter::paint(QPainter &painter, const QStringList &lines, QSize size,
-                               const QFont &font, const QColor &background, const QColor &text)
+QRegion ResultPanelPainter::paint(QPainter &painter, const QStringList &lines, QSize size,
+                                  const QFont &font, const QColor &background, const QColor &text)
 {
     // Laid out as the painter would lay it out on this device: a point size depends on its
     // resolution.
@@ -222,6 +234,7 @@ void ResultPanelPainter::paint(QPainter &painter, const QStringList &lines, QSiz
         const QFont deviceFont = painter.device() ? QFont(font, painter.device()) : font;
         glyphs_.emplace(deviceFont);
         rows_.clear();
+        redrawn_ = true;
         ascent_ = QFontMetrics(deviceFont).ascent();
         font_ = font;
         dpi_ = dpi;
@@ -229,6 +242,7 @@ void ResultPanelPainter::paint(QPainter &painter, const QStringList &lines, QSiz
     const std::optional<TileContext> context = tileContext(painter, background, text);
     if (context && (!tiles_ || tiles_->context() != *context)) {
         tiles_.emplace(*context, LineGlyphs::kCount);
+        redrawn_ = true;
         for (Row &row : rows_) {
             row.current = false;
             row.inked = row.band.rect();
@@ -236,26 +250,86 @@ void ResultPanelPainter::paint(QPainter &painter, const QStringList &lines, QSiz
             row.boxes.clear();
         }
     }
-    painter.setPen(text);
     if (rows_.size() < std::size_t(lines.size()))
         rows_.resize(std::size_t(lines.size()));
+    if (context)
+        return paintBands(painter, lines, size, text);
+    last_ = Target{};
+    painter.setPen(text);
     for (int i = 0; i < lines.size(); ++i) {
         const QRect band = bandRect(i, size.width()) & QRect(QPoint(0, 0), size);
         if (band.isEmpty())
             break; // below the panel: nothing of it could show
         Row &row = rows_[std::size_t(i)];
         update(row, lines[i]);
-        const QPoint pen = textOrigin(i) + QPoint(0, ascent_);
-        if (!context) {
-            paintDirect(painter, row.line, band, pen, background, size);
-            continue;
-        }
+        paintDirect(painter, row.line, band, textOrigin(i) + QPoint(0, ascent_), background, size);
+    }
+    painter.fillRect(fillBelow(int(lines.size()), size), background);
+    return QRegion(QRect(QPoint(0, 0), size));
+}
+
+// Writes the bands' pictures and the fill below straight into the painter's image and
+// returns where they differ from the previous drawing.
+QRegion ResultPanelPainter::paintBands(QPainter &painter, const QStringList &lines, QSize size,
+                                       const QColor &text)
+{
+    painter.setPen(text);
+    auto *image = static_cast<QImage *>(painter.paintEngine()->paintDevice());
+    const QPoint shift = wholeShift(painter);
+    const Target target{image->cacheKey() >> 32, image->size(), image->format(), shift, size};
+    const bool follows = target == last_ && !redrawn_;
+    last_ = target;
+    redrawn_ = false;
+    const PixelTarget pixels{reinterpret_cast<QRgb *>(image->bits()),
+                             image->bytesPerLine() / qsizetype(sizeof(QRgb)), image->rect()};
+    const QRgb background = tiles_->backgroundPixel();
+    const QRect panel(QPoint(0, 0), size);
+    if (backgroundRow_.size() < std::size_t(size.width()) || backgroundRow_.front() != background)
+        backgroundRow_.assign(std::size_t(size.width()), background);
+    changed_.clear();
+    std::size_t i = 0;
+    for (; i < std::size_t(lines.size()); ++i) {
+        const QRect band = bandRect(int(i), size.width()) & panel;
+        if (band.isEmpty())
+            break; // below the panel: nothing of it could show
+        Row &row = rows_[i];
+        update(row, lines[int(i)]);
+        const QPoint pen = textOrigin(int(i)) + QPoint(0, ascent_);
         if (!row.current || row.band.size() != band.size())
             drawBand(row, band.size(), pen - band.topLeft());
         row.current = true;
-        painter.drawImage(band.topLeft(), row.band);
+        // Before, the band held this picture as it was, or the background.
+        const QRect was = (row.written ? row.dirty : row.inked) & row.band.rect();
+        if (follows && !was.isEmpty()) {
+            const auto *from =
+                reinterpret_cast<const QRgb *>(row.band.constScanLine(was.top())) + was.left();
+            changed_.push_back(differingPixels(pixels, was.translated(band.topLeft() + shift), from,
+                                               row.band.bytesPerLine() / 4));
+        }
+        writeBand(pixels, band.translated(shift), background, row.band, row.inked, backgroundRow_);
+        row.written = true;
+        row.writtenInked = row.inked;
+        row.dirty = QRect();
     }
-    painter.fillRect(fillBelow(int(lines.size()), size), background);
+    const QRect below = fillBelow(int(i), size);
+    // Bands of the previous drawing that the fill covers now.
+    for (std::size_t j = i; j < rows_.size(); ++j) {
+        Row &row = rows_[j];
+        const QRect was =
+            row.writtenInked.translated(bandRect(int(j), size.width()).topLeft()) & below;
+        if (follows && row.written && !was.isEmpty())
+            changed_.push_back(
+                differingPixels(pixels, was.translated(shift), backgroundRow_.data(), 0));
+        row.written = false;
+    }
+    writeBand(pixels, below.translated(shift), background, QImage(), QRect(), backgroundRow_);
+    if (!follows)
+        return QRegion(panel);
+    QRegion region;
+    for (const QRect &r : changed_)
+        if (!r.isEmpty())
+            region += r.translated(-shift);
+    return region;
 }
 
 } // namespace acquisition

@@ -17,6 +17,7 @@ class QListWidget;
 class QPainter;
 class QPushButton;
 class QRadioButton;
+class QRegion;
 class QSlider;
 class QTimer;
 class Anchors;
@@ -89,7 +90,8 @@ public:
     void Setup25kButtonClick();
     void SetupTestButtonClick();
     void ADCTimeTimer();
-    void ResultPaintPaint(QPainter &painter);
+    // `changed`, when given, receives the part of the panel the drawing changed.
+    void ResultPaintPaint(QPainter &painter, QRegion *changed = nullptr);
 
     // Digital port A
     void DIORadioClick();

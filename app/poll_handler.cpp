@@ -28,6 +28,6 @@ void TForm1::ADCTimeTimer()
     S.ResultLines.append(acquisition::pollsLine(S.PollCount, elapsed));
     if (acquisition::isCaughtUp(elapsed))
         S.ResultLines.append(acquisition::caughtUpLine());
-    ResultPaint->repaint();
+    ResultPaint->drawNow();
     acquisition::announceResultLines(ResultPaint);
 }

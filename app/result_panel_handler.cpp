@@ -5,11 +5,14 @@
 
 #include <QPainter>
 
-void TForm1::ResultPaintPaint(QPainter &painter)
+void TForm1::ResultPaintPaint(QPainter &painter, QRegion *changed)
 {
     if (!resultPainter_)
         resultPainter_ = std::make_unique<acquisition::ResultPanelPainter>();
     const QPalette &palette = ResultPaint->palette();
-    resultPainter_->paint(painter, S.ResultLines, ResultPaint->size(), ResultPaint->font(),
-                          palette.color(QPalette::Base), palette.color(QPalette::Text));
+    const QRegion drawn =
+        resultPainter_->paint(painter, S.ResultLines, ResultPaint->size(), ResultPaint->font(),
+                              palette.color(QPalette::Base), palette.color(QPalette::Text));
+    if (changed)
+        *changed = drawn;
 }

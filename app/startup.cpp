@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "counting_library.h"
 #include "display_check.h"
+#include "display_options.h"
 #include "window_exit_codes.h"
 #include "load_report.h"
 #include "main_window.h"
@@ -92,6 +93,7 @@ int runWindowProgram(int &argc, char **argv)
 {
     // The window keeps its pixel geometry whatever the screen's scale.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    sendPixelsOverTheConnection();
     const QStringList arguments = argumentsOf(argc, argv);
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     startup::CommandLine commandLine;

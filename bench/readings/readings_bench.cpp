@@ -3,8 +3,13 @@
 // while, presses end and prints one line. An empty 1 ms timer is measured first in the same
 // process for comparison.
 //
-//   readings_bench [--seconds N] [--timer-seconds N] [--bare|--bare-timer] [--monitor]
-//   [startup|31k|25k|test ...]
+//   readings_bench [--seconds N] [--timer-seconds N] [--bare|--bare-timer|--bare-panel]
+//   [--monitor] [--record FILE] [startup|31k|25k|test ...]
+//
+// Before the presets, a bare Qt program (this one started again with --bare-panel, in the
+// environment it was given, so with Qt's own way of sending pixels) repaints a widget the
+// size of the result panel from the same 1 ms timer; each preset's line gives its CPU per
+// poll against that program's CPU per tick.
 //
 // --monitor keeps the Stream Monitor open beside the window and adds a line of its repaints
 // and of the scans that reached its chart.
@@ -13,6 +18,7 @@
 // rest of the poll.
 #include "config_block.h"
 #include "counting_library.h"
+#include "display_options.h"
 #include "load_report.h"
 #include "main_window.h"
 #include "measuring_library.h"
@@ -28,13 +34,19 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -114,8 +126,79 @@ TimerRate emptyTimerRate(double seconds)
     return {double(ticks) / elapsed, ticks ? cpu / double(ticks) : 0.0};
 }
 
-void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer, bool withMonitor,
-               const QString &recordTo)
+// A bare widget the size of the result panel that fills all of itself at each repaint.
+class BarePanel final : public QWidget {
+public:
+    BarePanel()
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFixedSize(217, 513);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Base));
+    }
+};
+
+// Ticks a second of a 1 ms precise timer that repaints the bare panel, and their CPU.
+TimerRate barePanelRate(double seconds)
+{
+    BarePanel panel;
+    panel.show();
+    runEventLoopFor(0.3); // shown and painted before anything is measured
+    QTimer timer;
+    timer.setInterval(1);
+    timer.setTimerType(Qt::PreciseTimer);
+    long ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        panel.repaint();
+    });
+    QElapsedTimer clock;
+    const double cpuAtStart = processCpuSeconds();
+    timer.start();
+    clock.start();
+    runEventLoopFor(seconds);
+    const double elapsed = double(clock.nsecsElapsed()) * 1e-9;
+    const double cpu = processCpuSeconds() - cpuAtStart;
+    timer.stop();
+    return {double(ticks) / elapsed, ticks ? cpu / double(ticks) : 0.0};
+}
+
+void printBarePanel(double seconds, const TimerRate &rate)
+{
+    std::printf("readings %s bare-panel seconds=%.0f ticks/s=%.1f cpu=%.2f%% of a core (%.1f "
+                "us/tick)\n",
+                qPrintable(QGuiApplication::platformName()), seconds, rate.ticksPerSecond,
+                100.0 * rate.ticksPerSecond * rate.cpuPerTick, rate.cpuPerTick * 1e6);
+    std::fflush(stdout);
+}
+
+// Runs the bare panel in a program of its own with `environment`; passes its line on and
+// returns its CPU per tick, or nothing when it failed.
+std::optional<double> barePanelInOwnProgram(double seconds, const QProcessEnvironment &environment)
+{
+    QProcess bare;
+    bare.setProcessEnvironment(environment);
+    bare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bare.start(QCoreApplication::applicationFilePath(),
+               {"--bare-panel", "--timer-seconds", QString::number(seconds)});
+    if (!bare.waitForFinished(int(seconds * 1000) + 30'000) || bare.exitCode() != 0)
+        return std::nullopt;
+    const QString line = QString::fromUtf8(bare.readAllStandardOutput()).trimmed();
+    std::printf("%s\n", qPrintable(line));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\\(([0-9.]+) us/tick\\)")).match(line);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toDouble() * 1e-6;
+}
+
+void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer,
+               std::optional<double> bareCpuPerTick, bool withMonitor, const QString &recordTo)
 {
     const device::VortaqLoad vortaq = openVortaq();
     MeasuringLibrary library(*vortaq.library);
@@ -179,17 +262,21 @@ void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer, 
                        .arg(QString::fromStdString(status.error));
     }
     const double pollsPerSecond = double(form.S.PollCount) / elapsed;
+    const double cpuPerPoll = form.S.PollCount ? cpu / form.S.PollCount : 0.0;
+    const QByteArray ratio = bareCpuPerTick && *bareCpuPerTick > 0
+                                 ? QByteArray::number(cpuPerPoll / *bareCpuPerTick, 'f', 2)
+                                 : QByteArray("-");
     const double idealMs = library.realHz > 0 ? form.S.ScansPerRead / library.realHz * 1000 : 0;
     std::printf(
         "readings %s preset=%s seconds=%.0f polls/s=%.1f (%.1f%% of empty 1 ms timer "
         "%.1f/s at %.1f us/tick) delay mean=%.4f sd=%.4f max=%.3f ms ideal=%.4f ms (%d scans at "
-        "%.3f Hz) caught-up=%ld/%ld cpu=%.2f%% of a core (%.1f us/poll) overruns=%llu "
-        "timeouts=%llu errors=%llu vmhwm start=%lld 10s=%s end=%lld KiB%s\n",
+        "%.3f Hz) caught-up=%ld/%ld cpu=%.2f%% of a core (%.1f us/poll, %s of the bare "
+        "panel's cpu/tick) overruns=%llu timeouts=%llu errors=%llu vmhwm start=%lld 10s=%s "
+        "end=%lld KiB%s\n",
         qPrintable(QGuiApplication::platformName()), preset.name, seconds, pollsPerSecond,
         100.0 * pollsPerSecond / timer.ticksPerSecond, timer.ticksPerSecond, timer.cpuPerTick * 1e6,
         delays.mean(), delays.sd(), delays.max(), idealMs, form.S.ScansPerRead, library.realHz,
-        caughtUp, delays.count(), 100.0 * cpu / elapsed,
-        form.S.PollCount ? cpu / form.S.PollCount * 1e6 : 0.0,
+        caughtUp, delays.count(), 100.0 * cpu / elapsed, cpuPerPoll * 1e6, ratio.constData(),
         static_cast<unsigned long long>(library.overruns),
         static_cast<unsigned long long>(library.timeouts),
         static_cast<unsigned long long>(library.otherErrors), static_cast<long long>(peakAtStart),
@@ -264,7 +351,14 @@ void runBare(const PresetRun &preset, double seconds, bool timed)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0"); // as the program runs
+    // The environment as given, for the bare program; then this one set up as the window's
+    // program sets itself up.
+    const QProcessEnvironment given = QProcessEnvironment::systemEnvironment();
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    const bool barePanel = std::any_of(
+        argv + 1, argv + argc, [](const char *a) { return std::strcmp(a, "--bare-panel") == 0; });
+    if (!barePanel)
+        sendPixelsOverTheConnection();
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
@@ -276,17 +370,25 @@ int main(int argc, char *argv[])
     parser.addOption({"bare-timer", "Read from a 1 ms timer without the window."});
     parser.addOption({"monitor", "Keep the Stream Monitor open, its chart visible."});
     parser.addOption({"record", "Record the window's runs to an HDF5 file.", "file"});
+    parser.addOption({"bare-panel", "Only repaint a bare panel from a 1 ms timer, for "
+                                    "--timer-seconds."});
     parser.addPositionalArgument("presets", "startup, 31k, 25k, test; all when none given.");
     parser.process(app);
     const double seconds = parser.value("seconds").toDouble();
+    const double timerSeconds = parser.value("timer-seconds").toDouble();
+    if (barePanel) {
+        printBarePanel(timerSeconds, barePanelRate(timerSeconds));
+        return 0;
+    }
     QStringList names = parser.positionalArguments();
     if (names.isEmpty())
         for (const PresetRun &p : kPresets)
             names << p.name;
 
     const bool bare = parser.isSet("bare") || parser.isSet("bare-timer");
-    const TimerRate timer =
-        bare ? TimerRate{} : emptyTimerRate(parser.value("timer-seconds").toDouble());
+    const TimerRate timer = bare ? TimerRate{} : emptyTimerRate(timerSeconds);
+    const std::optional<double> bareCpuPerTick =
+        bare ? std::nullopt : barePanelInOwnProgram(timerSeconds, given);
     for (const QString &name : names) {
         const auto *preset = std::find_if(std::begin(kPresets), std::end(kPresets),
                                           [&](const PresetRun &p) { return name == p.name; });
@@ -297,7 +399,8 @@ int main(int argc, char *argv[])
         if (bare)
             runBare(*preset, seconds, parser.isSet("bare-timer"));
         else
-            runPreset(*preset, seconds, timer, parser.isSet("monitor"), parser.value("record"));
+            runPreset(*preset, seconds, timer, bareCpuPerTick, parser.isSet("monitor"),
+                      parser.value("record"));
     }
     return 0;
 }

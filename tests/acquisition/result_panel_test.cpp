@@ -8,6 +8,8 @@
 
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
+#include <QTest>
 
 #include <random>
 
@@ -260,6 +262,116 @@ TEST_F(ResultPanelTest, EachDrawOfAChangingPanelEqualsAFreshDrawing)
                 << ": " << lines.join(" / ").toStdString();
         }
     }
+}
+
+// Pixels where two images of one size differ.
+QRegion differences(const QImage &a, const QImage &b)
+{
+    QRegion region;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                region += QRect(x, y, 1, 1);
+    return region;
+}
+
+TEST_F(ResultPanelTest, EachDrawTellsEveryPixelItChanged)
+{
+    QFont crowded = form.font();
+    crowded.setLetterSpacing(QFont::AbsoluteSpacing, -3);
+    const struct {
+        QFont font;
+        QImage::Format format;
+    } cases[] = {{form.font(), QImage::Format_RGB32},
+                 {form.font(), QImage::Format_ARGB32_Premultiplied},
+                 {crowded, QImage::Format_RGB32}};
+    for (const auto &c : cases) {
+        form.setFont(c.font);
+        std::mt19937 random(11);
+        QImage image(size(), c.format);
+        image.fill(kUnpainted);
+        for (int poll = 1; poll <= 150; ++poll) {
+            const QImage before = image.copy();
+            const QStringList lines = nextPoll(random, poll);
+            form.S.ResultLines = lines;
+            QRegion changed;
+            {
+                QPainter painter(&image);
+                form.ResultPaintPaint(painter, &changed);
+            }
+            const QRegion missed = differences(before, image) - changed;
+            ASSERT_TRUE(missed.isEmpty())
+                << "poll " << poll << ", first missed pixel at " << missed.boundingRect().x()
+                << ", " << missed.boundingRect().y() << ": " << lines.join(" / ").toStdString();
+            if (poll > 1) {
+                EXPECT_LT(changed.boundingRect().width() * changed.boundingRect().height(),
+                          size().width() * size().height())
+                    << "only what changed, poll " << poll;
+            }
+        }
+    }
+}
+
+TEST_F(ResultPanelTest, EveryDrawPaintsEveryPixelEvenWhenNothingChanged)
+{
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(kUnpainted);
+    for (int round = 0; round < 3; ++round) {
+        form.S.ResultLines = fullPoll();
+        {
+            QPainter painter(&image);
+            form.ResultPaintPaint(painter);
+        }
+        ASSERT_TRUE(image == expected(fullPoll())) << "round " << round;
+        image.fill(kUnpainted); // what the next draw must cover again
+    }
+}
+
+// What the window shows of the panel, as the platform would put it on the screen.
+QImage onScreen(TForm1 &form)
+{
+    const QRect panel(form.ResultPaint->mapTo(&form, QPoint(0, 0)), form.ResultPaint->size());
+    return form.screen()
+        ->grabWindow(form.winId(), panel.x(), panel.y(), panel.width(), panel.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(ResultPanelTest, AfterManyPollsTheScreenShowsAFreshDrawing)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    std::mt19937 random(3);
+    for (int poll = 1; poll <= 300; ++poll) {
+        const QStringList lines = nextPoll(random, poll);
+        form.S.ResultLines = lines;
+        if (poll % 50 == 0) {
+            // The same drawing code used elsewhere in between must not confuse the panel.
+            QImage other = blank(size());
+            QPainter painter(&other);
+            form.ResultPaintPaint(painter);
+        }
+        form.ResultPaint->drawNow();
+        ASSERT_TRUE(onScreen(form) == expected(lines))
+            << "poll " << poll << ": " << lines.join(" / ").toStdString();
+    }
+}
+
+TEST_F(ResultPanelTest, ARepaintTheWindowAsksForShowsTheCurrentLines)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.S.ResultLines = fullPoll();
+    form.ResultPaint->drawNow();
+    const QStringList later{"Timeout: 1", "2 polls @ 400.0 ms delay"};
+    form.S.ResultLines = later;
+    form.ResultPaint->update(QRect(0, 0, 20, 20)); // a small part, as an uncovered corner
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(form) == expected(later); }));
+    form.S.ResultLines = fullPoll();
+    EXPECT_TRUE(form.ResultPaint->grab().toImage().convertToFormat(QImage::Format_RGB32) ==
+                expected(fullPoll()));
+    // nor does a grab leave the screen behind
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(form) == expected(fullPoll()); }));
 }
 
 TEST_F(ResultPanelTest, APointSizedFontIsLaidOutForTheDevice)

@@ -1,0 +1,81 @@
+#include "paint_box.h"
+
+#include <QBackingStore>
+#include <QPaintEngine>
+#include <QPaintEvent>
+
+PaintBox::PaintBox(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+// Paints the picture; returns the part of the box whose pixels may now differ from the
+// previous picture.
+QRegion PaintBox::draw()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    QRegion changed(rect());
+    const bool kept = picture_.size() == pixels && picture_.devicePixelRatio() == ratio;
+    if (!kept) {
+        picture_ = QImage(pixels, windowFormat());
+        picture_.setDevicePixelRatio(ratio);
+        picture_.fill(palette().color(backgroundRole())); // in case nothing paints it
+    }
+    // Fonts sized in points must come out as on the window.
+    picture_.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    picture_.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    QPainter painter(&picture_);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    painter.setBackground(palette().brush(backgroundRole()));
+    QRegion narrowed = changed;
+    emit paint(painter, &narrowed);
+    // What a new picture held before is unknown, so all of it is new.
+    return kept ? narrowed & rect() : changed;
+}
+
+void PaintBox::drawNow()
+{
+    if (!isVisible() || !updatesEnabled())
+        return;
+    const QRegion changed = draw();
+    drawn_ = true;
+    repaint(changed);
+    drawn_ = false;
+}
+
+// The format the window paints into, so that showing the picture is a plain copy.
+QImage::Format PaintBox::windowFormat() const
+{
+    QBackingStore *store = backingStore();
+    const QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (device && device->devType() == QInternal::Image)
+        return static_cast<const QImage *>(device)->format();
+    return QImage::Format_ARGB32_Premultiplied;
+}
+
+// Whether this paint event's pixels go to the window, rather than to a grab or print.
+bool PaintBox::paintsTheWindow(const QPainter &painter) const
+{
+    QBackingStore *store = backingStore();
+    return store && painter.paintEngine() && painter.paintEngine()->paintDevice() &&
+           painter.paintEngine()->paintDevice() == store->paintDevice();
+}
+
+void PaintBox::paintEvent(QPaintEvent *event)
+{
+    QRegion stale; // changed by this drawing but not shown by this event
+    if (!drawn_) {
+        stale = draw(); // a repaint the platform asked for draws anew
+    }
+    QPainter painter(this);
+    const qreal ratio = picture_.devicePixelRatio();
+    for (const QRect &r : event->region())
+        painter.drawImage(r, picture_,
+                          QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    if (paintsTheWindow(painter))
+        stale -= event->region();
+    if (!stale.isEmpty())
+        update(stale);
+}
