@@ -107,14 +107,17 @@ struct TimerRate {
     double cpuPerTick = 0; // seconds of process CPU per tick
 };
 
-// Ticks a second of a 1 ms precise timer with an empty handler, and the CPU they cost.
-TimerRate emptyTimerRate(double seconds)
+// Ticks a second of a 1 ms precise timer that calls `onTick`, and the CPU they cost.
+template <typename OnTick> TimerRate timerRate(double seconds, OnTick onTick)
 {
     QTimer timer;
     timer.setInterval(1);
     timer.setTimerType(Qt::PreciseTimer);
     long ticks = 0;
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        onTick();
+    });
     QElapsedTimer clock;
     const double cpuAtStart = processCpuSeconds();
     timer.start();
@@ -124,6 +127,11 @@ TimerRate emptyTimerRate(double seconds)
     const double cpu = processCpuSeconds() - cpuAtStart;
     timer.stop();
     return {double(ticks) / elapsed, ticks ? cpu / double(ticks) : 0.0};
+}
+
+TimerRate emptyTimerRate(double seconds)
+{
+    return timerRate(seconds, [] {});
 }
 
 // A bare widget the size of the result panel that fills all of itself at each repaint.
@@ -149,23 +157,7 @@ TimerRate barePanelRate(double seconds)
     BarePanel panel;
     panel.show();
     runEventLoopFor(0.3); // shown and painted before anything is measured
-    QTimer timer;
-    timer.setInterval(1);
-    timer.setTimerType(Qt::PreciseTimer);
-    long ticks = 0;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        ++ticks;
-        panel.repaint();
-    });
-    QElapsedTimer clock;
-    const double cpuAtStart = processCpuSeconds();
-    timer.start();
-    clock.start();
-    runEventLoopFor(seconds);
-    const double elapsed = double(clock.nsecsElapsed()) * 1e-9;
-    const double cpu = processCpuSeconds() - cpuAtStart;
-    timer.stop();
-    return {double(ticks) / elapsed, ticks ? cpu / double(ticks) : 0.0};
+    return timerRate(seconds, [&panel] { panel.repaint(); });
 }
 
 void printBarePanel(double seconds, const TimerRate &rate)
