@@ -29,6 +29,7 @@ inline QRect stripRect(QSize size, int index, int count)
 struct VoltRange {
     double lo = -1;
     double hi = 1;
+    bool operator==(const VoltRange &) const = default;
 };
 
 VoltRange voltRange(const Bucket &total);

@@ -12,6 +12,7 @@ void ScanStore::reset(double rateHz, int channels)
     hasData_ = false;
     end_ = 0;
     added_ = 0;
+    ++resets_;
     run_.assign(std::size_t(channels_), Bucket{});
     const auto base =
         usable ? std::max<std::uint64_t>(1, std::uint64_t(std::ceil(rateHz_ * kWindowSeconds[0] /

@@ -32,6 +32,7 @@ public:
     double rateHz() const { return rateHz_; }
     std::uint64_t endScan() const { return end_; } // one past the newest scan
     std::uint64_t scansAdded() const { return added_; }
+    std::uint64_t resets() const { return resets_; } // tells one run's scans from the next
     std::uint64_t scansPerBucket(std::size_t level) const { return levels_[level].scansPerBucket; }
     std::uint64_t slotCount(std::size_t level) const { return levels_[level].slotCount; }
     // The buckets of all channels of bucket `number` at `level`, or null when not held.
@@ -57,6 +58,7 @@ private:
     bool hasData_ = false;
     std::uint64_t end_ = 0;
     std::uint64_t added_ = 0;
+    std::uint64_t resets_ = 0;
     std::array<Level, kLevels> levels_;
     std::vector<Bucket> run_; // one read's part of a bucket, per channel
 };

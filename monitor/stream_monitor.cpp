@@ -42,7 +42,7 @@ StreamMonitor::StreamMonitor(acquisition::AcquisitionRun &run,
     chartTimer_.setInterval(kChartIntervalMs);
     connect(&chartTimer_, &QTimer::timeout, this, [this] {
         if (chartDue_ && !pause_->isChecked() && isVisible())
-            refreshChart();
+            refreshChart(totalsAge_.hasExpired(kFiguresIntervalMs));
     });
     figuresTimer_.setInterval(kFiguresIntervalMs);
     connect(&figuresTimer_, &QTimer::timeout, this, [this] {
@@ -51,6 +51,7 @@ StreamMonitor::StreamMonitor(acquisition::AcquisitionRun &run,
     });
     chartTimer_.start();
     figuresTimer_.start();
+    totalsAge_.start();
     refreshFigures();
 }
 
@@ -168,11 +169,14 @@ void StreamMonitor::runEnded(std::span<const acquisition::Gap>)
     chartDue_ = true;
 }
 
-void StreamMonitor::refreshChart()
+void StreamMonitor::refreshChart(bool totals)
 {
     chartDue_ = false;
+    if (totals)
+        totalsAge_.start();
     const auto level = std::size_t(std::max(window_->currentIndex(), 0));
-    chart_->setView(decimate(store_, level, chart_->plotWidth()), channelNames());
+    ChartView view = follow(chart_->takeView(), store_, level, chart_->plotWidth(), totals);
+    chart_->setView(std::move(view), channelNames());
 }
 
 void StreamMonitor::refreshFigures()

@@ -6,6 +6,7 @@
 #include "read_listener.h"
 #include "scan_store.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -47,8 +48,9 @@ public:
     QPushButton *pauseButton() const { return pause_; }
     RecordPanel *recordPanel() const { return record_; }
 
-    // The chart's and the figures' refresh, as their timers do them.
-    void refreshChart();
+    // The chart's and the figures' refresh, as their timers do them; the chart's timer takes
+    // the channels' totals over the window no more often than the figures show them.
+    void refreshChart(bool totals = true);
     void refreshFigures();
 
 private:
@@ -69,6 +71,7 @@ private:
     bool chartDue_ = true;
     QTimer chartTimer_;
     QTimer figuresTimer_;
+    QElapsedTimer totalsAge_;
     QString libraryFile_;
 
     FiguresPanel *figures_ = nullptr;

@@ -9,7 +9,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <cmath>
 #include <vector>
@@ -75,27 +74,54 @@ void BM_Decimate60s(benchmark::State &state)
 }
 BENCHMARK(BM_Decimate60s)->Args({0, 1200})->Args({2, 1200})->Args({2, 4000});
 
-// One refresh as the monitor makes it at the start-up values: decimate and draw 16 strips.
-void BM_RefreshChart(benchmark::State &state)
+const QStringList kNames = {"Ch 0", "Ch 1", "Ch 2",  "Ch 3",  "Ch 4",  "Ch 5",  "Ch 6",  "Ch 7",
+                            "Ch 8", "Ch 9", "Ch 10", "Ch 11", "Ch 12", "Ch 13", "Ch 14", "Ch 15"};
+
+// A refresh of the whole chart at the start-up values: decimate and draw 16 strips.
+void BM_RefreshWholeChart(benchmark::State &state)
 {
     const Setting &s = kSettings[0];
     monitor::ScanStore store;
     store.reset(s.rate, s.channels);
     fill(store, s, 2);
     const QSize size(1000, 560);
-    QImage image(size, QImage::Format_RGB32);
-    const QStringList names = {"Ch 0",  "Ch 1",  "Ch 2",  "Ch 3", "Ch 4",  "Ch 5",
-                               "Ch 6",  "Ch 7",  "Ch 8",  "Ch 9", "Ch 10", "Ch 11",
-                               "Ch 12", "Ch 13", "Ch 14", "Ch 15"};
-    monitor::ChartPainter painter;
     for (auto _ : state) {
+        monitor::ChartPainter painter;
         const monitor::ChartView view =
             monitor::decimate(store, 0, monitor::plotArea(size).width());
-        QPainter p(&image);
-        painter.paint(p, size, view, names, monitor::ChartStyle{});
+        benchmark::DoNotOptimize(painter.update(size, view, kNames, monitor::ChartStyle{}));
     }
 }
-BENCHMARK(BM_RefreshChart);
+BENCHMARK(BM_RefreshWholeChart);
+
+// A refresh as the monitor makes it 30 times a second at the start-up values, where a poll
+// reads two scans about once a millisecond: the view follows the last one and the chart
+// scrolls.
+void BM_RefreshFollowingChart(benchmark::State &state)
+{
+    const Setting &s = kSettings[0];
+    monitor::ScanStore store;
+    store.reset(s.rate, s.channels);
+    std::uint64_t first = fill(store, s, 2);
+    const std::vector<double> v = samplesOf(s);
+    const QSize size(1000, 560);
+    const int width = monitor::plotArea(size).width();
+    monitor::ChartPainter painter;
+    monitor::ChartView view = monitor::decimate(store, 0, width);
+    painter.update(size, view, kNames, monitor::ChartStyle{});
+    long scrolled = 0, refreshes = 0;
+    for (auto _ : state) {
+        for (int read = 0; read < 30; ++read, first += std::uint64_t(s.scansPerRead))
+            store.append(first, std::uint32_t(s.scansPerRead), s.channels, v);
+        // The window's totals at most every third refresh, as the monitor takes them.
+        view = monitor::follow(std::move(view), store, 0, width, ++refreshes % 3 == 0);
+        const monitor::ChartChange change =
+            painter.update(size, view, kNames, monitor::ChartStyle{});
+        scrolled += !change.whole;
+    }
+    state.counters["scrolled"] = double(scrolled) / double(state.iterations());
+}
+BENCHMARK(BM_RefreshFollowingChart);
 
 } // namespace
 

@@ -4,7 +4,8 @@
 // process for comparison.
 //
 //   readings_bench [--seconds N] [--timer-seconds N] [--bare|--bare-timer|--bare-panel]
-//   [--monitor] [--record FILE] [startup|31k|25k|test ...]
+//   [--monitor] [--record FILE] [--compare-monitor N] [--compare-bare-panel N]
+//   [startup|31k|25k|test ...]
 //
 // Before the presets, a bare Qt program (this one started again with --bare-panel, in the
 // environment it was given, so with Qt's own way of sending pixels) repaints a widget the
@@ -13,6 +14,9 @@
 //
 // --monitor keeps the Stream Monitor open beside the window and adds a line of its repaints
 // and of the scans that reached its chart.
+// --compare-monitor N and --compare-bare-panel N take turns N times (without and with the
+// monitor; the bare panel's program and the preset) and print the medians of the ratios: runs
+// on a shared machine vary by a quarter from one to the next, turns see the same machine.
 // --bare runs the same reads in a plain loop without the window, --bare-timer from a 1 ms
 // timer without the window: what the library, the machine and the timer give without the
 // rest of the poll.
@@ -189,8 +193,14 @@ std::optional<double> barePanelInOwnProgram(double seconds, const QProcessEnviro
     return m.captured(1).toDouble() * 1e-6;
 }
 
-void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer,
-               std::optional<double> bareCpuPerTick, bool withMonitor, const QString &recordTo)
+struct PresetResult {
+    double pollsPerSecond = 0;
+    double cpuPerPoll = 0; // seconds
+};
+
+PresetResult runPreset(const PresetRun &preset, double seconds, const TimerRate &timer,
+                       std::optional<double> bareCpuPerTick, bool withMonitor,
+                       const QString &recordTo)
 {
     const device::VortaqLoad vortaq = openVortaq();
     MeasuringLibrary library(*vortaq.library);
@@ -284,6 +294,53 @@ void runPreset(const PresetRun &preset, double seconds, const TimerRate &timer,
                     monitor->store().bytes() / 1024);
     }
     std::fflush(stdout);
+    return {pollsPerSecond, cpuPerPoll};
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs the preset `repeats` times without and with the monitor, in turns, so that both see
+// the same machine; prints the median of each turn's ratios.
+void compareMonitor(const PresetRun &preset, double seconds, const TimerRate &timer, int repeats)
+{
+    std::vector<double> polls, cpu;
+    for (int i = 0; i < repeats; ++i) {
+        const PresetResult without = runPreset(preset, seconds, timer, std::nullopt, false, {});
+        const PresetResult with = runPreset(preset, seconds, timer, std::nullopt, true, {});
+        polls.push_back(with.pollsPerSecond / without.pollsPerSecond);
+        cpu.push_back(with.cpuPerPoll / without.cpuPerPoll);
+    }
+    std::printf("monitor-cost %s preset=%s turns=%d polls/s with the monitor %.1f%% of without, "
+                "cpu/poll %+.1f%% (medians)\n",
+                qPrintable(QGuiApplication::platformName()), preset.name, repeats,
+                100.0 * median(polls), 100.0 * (median(cpu) - 1));
+    std::fflush(stdout);
+}
+
+// Runs the bare panel's program and the preset `repeats` times in turns; prints the median of
+// the preset's CPU per poll over the bare panel's CPU per tick.
+void compareBarePanel(const PresetRun &preset, double seconds, double timerSeconds,
+                      const TimerRate &timer, const QProcessEnvironment &environment, int repeats)
+{
+    std::vector<double> ratios;
+    for (int i = 0; i < repeats; ++i) {
+        const std::optional<double> bare = barePanelInOwnProgram(timerSeconds, environment);
+        const PresetResult run = runPreset(preset, seconds, timer, bare, false, {});
+        if (bare && *bare > 0)
+            ratios.push_back(run.cpuPerPoll / *bare);
+    }
+    std::printf("bare-panel-ratio %s preset=%s turns=%zu cpu/poll %.2f of the bare panel's "
+                "cpu/tick (median)\n",
+                qPrintable(QGuiApplication::platformName()), preset.name, ratios.size(),
+                median(ratios));
+    std::fflush(stdout);
 }
 
 // The preset's reads without the window, each stamped just before it as the poll does: in a
@@ -361,6 +418,14 @@ int main(int argc, char *argv[])
     parser.addOption({"bare", "Read in a plain loop without the window."});
     parser.addOption({"bare-timer", "Read from a 1 ms timer without the window."});
     parser.addOption({"monitor", "Keep the Stream Monitor open, its chart visible."});
+    parser.addOption({"compare-monitor",
+                      "Run each preset N times without and with the "
+                      "monitor in turns; print the medians of the ratios.",
+                      "n"});
+    parser.addOption({"compare-bare-panel",
+                      "Run the bare panel and each preset N times in "
+                      "turns; print the median ratio.",
+                      "n"});
     parser.addOption({"record", "Record the window's runs to an HDF5 file.", "file"});
     parser.addOption({"bare-panel", "Only repaint a bare panel from a 1 ms timer, for "
                                     "--timer-seconds."});
@@ -379,8 +444,9 @@ int main(int argc, char *argv[])
 
     const bool bare = parser.isSet("bare") || parser.isSet("bare-timer");
     const TimerRate timer = bare ? TimerRate{} : emptyTimerRate(timerSeconds);
+    const bool compares = parser.isSet("compare-monitor") || parser.isSet("compare-bare-panel");
     const std::optional<double> bareCpuPerTick =
-        bare ? std::nullopt : barePanelInOwnProgram(timerSeconds, given);
+        bare || compares ? std::nullopt : barePanelInOwnProgram(timerSeconds, given);
     for (const QString &name : names) {
         const auto *preset = std::find_if(std::begin(kPresets), std::end(kPresets),
                                           [&](const PresetRun &p) { return name == p.name; });
@@ -390,6 +456,11 @@ int main(int argc, char *argv[])
         }
         if (bare)
             runBare(*preset, seconds, parser.isSet("bare-timer"));
+        else if (parser.isSet("compare-monitor"))
+            compareMonitor(*preset, seconds, timer, parser.value("compare-monitor").toInt());
+        else if (parser.isSet("compare-bare-panel"))
+            compareBarePanel(*preset, seconds, timerSeconds, timer, given,
+                             parser.value("compare-bare-panel").toInt());
         else
             runPreset(*preset, seconds, timer, bareCpuPerTick, parser.isSet("monitor"),
                       parser.value("record"));
