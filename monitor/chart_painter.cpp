@@ -141,14 +141,16 @@ ChartChange ChartPainter::update(QSize size, const ChartView &view, const QStrin
     change.redrawn = QRect(plot.left() + view.keptColumns, plot.top(),
                            plot.width() - view.keptColumns, plot.height());
     const int count = int(view.channels.size());
-    QPainter labels(&frame_);
+    std::optional<QPainter> labels; // only for a new scale: a painter costs more than the rest
     for (int i = 0; i < count; ++i) {
         if (!rescaled[std::size_t(i)]) {
             drawStrip(view, i, view.keptColumns, style);
             continue;
         }
         drawStrip(view, i, 0, style);
-        drawLabel(labels, view, names, i, style);
+        if (!labels)
+            labels.emplace(&frame_);
+        drawLabel(*labels, view, names, i, style);
         change.redrawn += stripRect(size, i, count);
     }
     fillBelowStrips(count, view.keptColumns, style);

@@ -16,7 +16,9 @@ FigureLabel::FigureLabel(const QString &name, QWidget *parent) : QLabel(parent)
 {
     setObjectName(name);
     setAccessibleName(name);
-    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setTextFormat(Qt::PlainText);
+    // Its own background, so a new value repaints the label alone, not the panels beneath it.
+    setAutoFillBackground(true);
 }
 
 void FigureLabel::setValue(const QString &value)

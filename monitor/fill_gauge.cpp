@@ -10,6 +10,7 @@ namespace monitor {
 FillGauge::FillGauge(QWidget *parent) : QWidget(parent)
 {
     setMinimumHeight(14);
+    setAttribute(Qt::WA_OpaquePaintEvent); // every pixel painted: nothing beneath need be
     setAccessibleName(QStringLiteral("Ring fill gauge"));
 }
 

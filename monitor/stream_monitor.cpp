@@ -39,19 +39,10 @@ StreamMonitor::StreamMonitor(acquisition::AcquisitionRun &run,
         startStore(run_.runStart());
     run_.addListener(*this);
 
-    chartTimer_.setInterval(kChartIntervalMs);
-    connect(&chartTimer_, &QTimer::timeout, this, [this] {
-        if (chartDue_ && !pause_->isChecked() && isVisible())
-            refreshChart(totalsAge_.hasExpired(kFiguresIntervalMs));
-    });
-    figuresTimer_.setInterval(kFiguresIntervalMs);
-    connect(&figuresTimer_, &QTimer::timeout, this, [this] {
-        if (isVisible())
-            refreshFigures();
-    });
-    chartTimer_.start();
-    figuresTimer_.start();
-    totalsAge_.start();
+    // One timer for all, so the chart's and the figures' changes reach the display together.
+    refreshTimer_.setInterval(kChartIntervalMs);
+    connect(&refreshTimer_, &QTimer::timeout, this, &StreamMonitor::refreshOnTimer);
+    refreshTimer_.start();
     refreshFigures();
 }
 
@@ -169,17 +160,26 @@ void StreamMonitor::runEnded(std::span<const acquisition::Gap>)
     chartDue_ = true;
 }
 
+void StreamMonitor::refreshOnTimer()
+{
+    if (!isVisible())
+        return;
+    const bool figures = ++ticks_ % kFiguresEvery == 0;
+    if (chartDue_ && !pause_->isChecked())
+        refreshChart(figures);
+    if (figures)
+        refreshFigures(ticks_ % (kFiguresEvery * kTableEvery) == 0);
+}
+
 void StreamMonitor::refreshChart(bool totals)
 {
     chartDue_ = false;
-    if (totals)
-        totalsAge_.start();
     const auto level = std::size_t(std::max(window_->currentIndex(), 0));
     ChartView view = follow(chart_->takeView(), store_, level, chart_->plotWidth(), totals);
     chart_->setView(std::move(view), channelNames());
 }
 
-void StreamMonitor::refreshFigures()
+void StreamMonitor::refreshFigures(bool table)
 {
     const acquisition::StreamHealth &h = run_.health();
     const device::CountingLibrary::Counts counts =
@@ -188,7 +188,8 @@ void StreamMonitor::refreshFigures()
     gauge_->setFill(h.backlogFraction(),
                     h.capacityScans ? double(h.backlogHighWater) / double(h.capacityScans) : 0.0);
     gaps_->show(h.gaps);
-    channels_->show(chart_->view(), channelNames());
+    if (table)
+        channels_->show(chart_->view(), channelNames());
 }
 
 } // namespace monitor

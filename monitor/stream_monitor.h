@@ -6,7 +6,6 @@
 #include "read_listener.h"
 #include "scan_store.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -30,8 +29,12 @@ class StripChart;
 class StreamMonitor : public QWidget, private acquisition::ReadListener {
     Q_OBJECT
 public:
-    static constexpr int kChartIntervalMs = 34;    // at most 30 chart repaints a second
-    static constexpr int kFiguresIntervalMs = 100; // at most 10 refreshes of the figures
+    static constexpr int kChartIntervalMs = 34; // at most 30 chart repaints a second
+    // The figures at every third chart refresh, at most 10 a second, and the channels' table
+    // at every third of those: five changing numbers in each of up to sixteen rows are read no
+    // faster, and drawing them all costs as much as the rest of the figures.
+    static constexpr int kFiguresEvery = 3;
+    static constexpr int kTableEvery = 3;
 
     // `failures` may be null when the library is not counted; `libraryFile` is shown as given.
     StreamMonitor(acquisition::AcquisitionRun &run, const device::CountingLibrary *failures,
@@ -48,12 +51,13 @@ public:
     QPushButton *pauseButton() const { return pause_; }
     RecordPanel *recordPanel() const { return record_; }
 
-    // The chart's and the figures' refresh, as their timers do them; the chart's timer takes
-    // the channels' totals over the window no more often than the figures show them.
+    // The chart's and the figures' refresh, as the timer does them; the timer takes the
+    // channels' totals over the window no more often than the figures show them.
     void refreshChart(bool totals = true);
-    void refreshFigures();
+    void refreshFigures(bool table = true);
 
 private:
+    void refreshOnTimer();
     void runStarted(const acquisition::RunStart &start) override;
     void readDone(const acquisition::ReadEvent &read,
                   std::span<const acquisition::Gap> gaps) override;
@@ -69,9 +73,8 @@ private:
     const device::CountingLibrary *failures_;
     ScanStore store_;
     bool chartDue_ = true;
-    QTimer chartTimer_;
-    QTimer figuresTimer_;
-    QElapsedTimer totalsAge_;
+    QTimer refreshTimer_;
+    long ticks_ = 0;
     QString libraryFile_;
 
     FiguresPanel *figures_ = nullptr;
