@@ -150,3 +150,113 @@ TEST_F(ChartRender, HugeSamplesStayInsideTheStrip)
 }
 
 } // namespace
+
+namespace {
+
+// Two channels whose extents hold still: the scales never move.
+std::vector<double> squareWaves(std::uint64_t first, std::uint32_t count)
+{
+    std::vector<double> v(std::size_t(count) * 2);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const bool odd = (first + i) % 2;
+        v[2 * i] = odd ? 1.0 : -1.0;
+        v[2 * i + 1] = (first + i) % 5 == 0 ? 0.5 : -0.5;
+    }
+    return v;
+}
+
+QImage picture(const monitor::ChartPainter &chart)
+{
+    QImage image(chart.size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    chart.paint(p, image.rect());
+    return image;
+}
+
+const QStringList kTwoNames = {QStringLiteral("Ch 0"), QStringLiteral("Ch 1")};
+
+class ChartScroll : public ::testing::Test {
+protected:
+    ScanStore store;
+    monitor::ChartStyle style;
+    monitor::ChartPainter chart;
+    monitor::ChartView view;
+    std::uint64_t first = 0;
+    const int width = monitor::plotArea(kSize).width();
+
+    void SetUp() override
+    {
+        store.reset(1000, 2);
+        read(600);
+        view = monitor::decimate(store, 0, width);
+        ASSERT_TRUE(chart.update(kSize, view, kTwoNames, style).whole);
+    }
+
+    void read(std::uint32_t n, std::vector<double> v = {})
+    {
+        if (v.empty())
+            v = squareWaves(first, n);
+        store.append(first, n, 2, v);
+        first += n;
+    }
+
+    monitor::ChartChange follow()
+    {
+        view = monitor::follow(std::move(view), store, 0, width);
+        return chart.update(kSize, view, kTwoNames, style);
+    }
+};
+
+// Hundreds of small reads later, past the ring's seam: the chart moved and drew only the new
+// columns each time, and shows pixel for pixel what a chart drawn whole shows.
+TEST_F(ChartScroll, AFollowingChartShowsWhatAChartDrawnWholeShows)
+{
+    const QRect plot = monitor::plotArea(kSize);
+    int moved = 0;
+    for (int i = 0; i < 200; ++i) {
+        read(7);
+        const monitor::ChartChange change = follow();
+        ASSERT_FALSE(change.whole) << i;
+        EXPECT_EQ(change.scrolled, view.lastColumn - view.followedColumn);
+        moved += change.scrolled;
+        const QRect redrawn = (change.redrawn & plot).boundingRect();
+        EXPECT_LE(redrawn.width(), 5) << "only the newest columns of the plot, read " << i;
+    }
+    EXPECT_GT(moved, width) << "the ring went round";
+
+    QImage whole(kSize, QImage::Format_RGB32);
+    QPainter p(&whole);
+    monitor::paintChart(p, kSize, monitor::decimate(store, 0, width), kTwoNames, style);
+    p.end();
+    EXPECT_EQ(picture(chart), whole);
+
+    QImage copied(kSize, QImage::Format_RGB32);
+    chart.copyTo(copied, QPoint(0, 0), copied.rect());
+    EXPECT_EQ(copied, whole) << "copied straight, the same pixels";
+}
+
+TEST_F(ChartScroll, ASampleBeyondItsScaleRedrawsItsStripAlone)
+{
+    read(7);
+    follow();
+    std::vector<double> v = squareWaves(first, 7);
+    v[2 * 3 + 1] = 5.0; // channel 1, far above its scale
+    read(7, v);
+    const monitor::ChartChange change = follow();
+    ASSERT_FALSE(change.whole);
+    const QRect strip1 = monitor::stripRect(kSize, 1, 2);
+    const QRect strip0 = monitor::stripRect(kSize, 0, 2);
+    EXPECT_TRUE((QRegion(strip1) - change.redrawn).isEmpty()) << "the strip and its labels";
+    EXPECT_FALSE((QRegion(strip0) - change.redrawn).isEmpty()) << "the other strip only moved";
+    // The spike is drawn inside the strip, not clamped to its top row.
+    const QImage image = picture(chart);
+    int top = strip1.bottom();
+    for (int x = monitor::plotArea(kSize).right() - 4; x <= monitor::plotArea(kSize).right(); ++x)
+        for (int y = strip1.top(); y <= strip1.bottom(); ++y)
+            if (image.pixel(x, y) == style.ink.rgb())
+                top = std::min(top, y);
+    EXPECT_GT(top, strip1.top() + 1);
+    EXPECT_LT(top, strip1.center().y());
+}
+
+} // namespace

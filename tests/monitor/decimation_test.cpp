@@ -124,3 +124,84 @@ TEST(Decimation, AnEmptyStoreOrNoWidthGivesNoColumnsDrawn)
 }
 
 } // namespace
+
+namespace {
+
+struct FollowRow {
+    std::size_t level;
+    int width;
+};
+
+class FollowedView : public ::testing::TestWithParam<FollowRow> {};
+
+// Read by read, a followed view holds the columns and totals of one decimated whole: reads of
+// different sizes, buckets wider and narrower than a column, a lost range and a NaN included.
+TEST_P(FollowedView, HoldsWhatADecimationOfTheWholeHolds)
+{
+    const auto [level, width] = GetParam();
+    ScanStore store;
+    store.reset(25000, 2); // 13 scans to a bucket of the shortest window
+    monitor::ChartView view = monitor::decimate(store, level, width);
+    const std::uint32_t sizes[] = {2, 37, 600, 5};
+    std::uint64_t first = 0;
+    int followed = 0;
+    for (int read = 0; first < 40000; ++read) {
+        const std::uint32_t n = sizes[read % 4];
+        std::vector<double> v(std::size_t(n) * 2);
+        for (std::size_t i = 0; i < v.size(); ++i)
+            v[i] = std::sin(double(first * 2 + i) * 0.01) * (i % 2 ? 2.0 : 1.0);
+        if (read == 40)
+            v[3] = std::nan("");
+        if (read == 60)
+            first += 1000; // lost
+        store.append(first, n, 2, v);
+        first += n;
+        view = monitor::follow(std::move(view), store, level, width);
+        followed += view.followedColumn >= 0;
+        const monitor::ChartView whole = monitor::decimate(store, level, width);
+        ASSERT_EQ(view.lastColumn, whole.lastColumn) << read;
+        for (std::size_t ch = 0; ch < 2; ++ch) {
+            for (int x = 0; x < width; ++x) {
+                const monitor::Column &a = view.channels[ch].column(x);
+                const monitor::Column &b = whole.channels[ch].column(x);
+                ASSERT_EQ(a.held, b.held) << read << " " << ch << " " << x;
+                ASSERT_EQ(a.stats.lost, b.stats.lost) << read << " " << ch << " " << x;
+                ASSERT_EQ(a.stats.nonFinite, b.stats.nonFinite) << read << " " << ch << " " << x;
+                ASSERT_EQ(a.stats.count, b.stats.count) << read << " " << ch << " " << x;
+                if (a.stats.count) {
+                    ASSERT_EQ(a.stats.min, b.stats.min) << read << " " << ch << " " << x;
+                    ASSERT_EQ(a.stats.max, b.stats.max) << read << " " << ch << " " << x;
+                    ASSERT_EQ(a.stats.sum, b.stats.sum) << read << " " << ch << " " << x;
+                }
+            }
+            EXPECT_EQ(view.channels[ch].total.count, whole.channels[ch].total.count) << read;
+            EXPECT_EQ(view.channels[ch].total.max, whole.channels[ch].total.max) << read;
+        }
+    }
+    EXPECT_GT(followed, 100) << "most views followed the one before";
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, FollowedView,
+                         ::testing::Values(FollowRow{0, 300}, FollowRow{0, 4000},
+                                           FollowRow{1, 77}));
+
+TEST(FollowedViewStarts, AnotherRunOrWidthDecimatesAnew)
+{
+    ScanStore store;
+    store.reset(1000, 1);
+    std::vector<double> v(600, 1.0);
+    store.append(0, 500, 1, v);
+    monitor::ChartView view = monitor::decimate(store, 0, 100);
+    store.append(500, 20, 1, v);
+    view = monitor::follow(std::move(view), store, 0, 100);
+    EXPECT_GE(view.followedColumn, 0);
+    view = monitor::follow(std::move(view), store, 0, 120);
+    EXPECT_EQ(view.followedColumn, -1) << "another width";
+    store.reset(1000, 1);
+    store.append(0, 600, 1, v); // a new run that has already gone further
+    view = monitor::follow(std::move(view), store, 0, 120);
+    EXPECT_EQ(view.followedColumn, -1) << "another run";
+    EXPECT_EQ(view.channels[0].total.count, 600u);
+}
+
+} // namespace
