@@ -29,12 +29,13 @@ class StripChart;
 class StreamMonitor : public QWidget, private acquisition::ReadListener {
     Q_OBJECT
 public:
-    static constexpr int kChartIntervalMs = 34; // at most 30 chart repaints a second
-    // The figures at every third chart refresh, at most 10 a second, and the channels' table
-    // at every third of those: five changing numbers in each of up to sixteen rows are read no
-    // faster, and drawing them all costs as much as the rest of the figures.
-    static constexpr int kFiguresEvery = 3;
-    static constexpr int kTableEvery = 3;
+    // 20 chart refreshes a second, the figures 5 and the channels' table 2.5: under X each
+    // refresh costs the poll's process more than its drawing, and at the start-up values the
+    // chart moves two or three pixel columns per refresh, the figures change faster than they
+    // can be read.
+    static constexpr int kChartIntervalMs = 50;
+    static constexpr int kFiguresEvery = 4;
+    static constexpr int kTableEvery = 2;
 
     // `failures` may be null when the library is not counted; `libraryFile` is shown as given.
     StreamMonitor(acquisition::AcquisitionRun &run, const device::CountingLibrary *failures,
