@@ -1,5 +1,7 @@
 #include "paint_box.h"
 
+#include "pixel_copy.h"
+
 #include <QBackingStore>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -71,9 +73,17 @@ void PaintBox::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     const qreal ratio = picture_.devicePixelRatio();
-    for (const QRect &r : event->region())
-        painter.drawImage(r, picture_,
-                          QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    // The owner paints every pixel opaque, so a copy shows what drawing the picture would.
+    if (const auto target = ratio == 1
+                                ? pixels::rasterTarget(painter, event->region(), picture_.format())
+                                : std::nullopt) {
+        for (const QRect &r : target->region)
+            pixels::copy(*target->image, r.topLeft() + target->shift, picture_, r);
+    } else {
+        for (const QRect &r : event->region())
+            painter.drawImage(r, picture_,
+                              QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    }
     if (paintsTheWindow(painter))
         stale -= event->region();
     if (!stale.isEmpty())

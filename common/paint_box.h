@@ -5,7 +5,7 @@
 #include <QRegion>
 #include <QWidget>
 
-// A plain drawing surface. Its owner paints every pixel in response to `paint`, always into
+// A plain drawing surface. Its owner paints every pixel, opaque, in response to `paint`, into
 // the box's own picture, never onto the window directly; the window then gets the parts of
 // the picture it asks for, or, after `drawNow`, the parts the drawing changed. So Qt need
 // not erase the box, and a draw that changes little sends little to the display.

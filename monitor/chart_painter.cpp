@@ -187,9 +187,9 @@ void ChartPainter::paint(QPainter &painter, const QRect &area) const
 void ChartPainter::copyTo(QImage &target, QPoint shift, const QRect &area) const
 {
     for (const QRect &r : QRegion(area & frame_.rect()) - plotArea(frame_.size()))
-        copyPixels(target, r.topLeft() + shift, frame_, r);
+        pixels::copy(target, r.topLeft() + shift, frame_, r);
     for (const auto &[from, at] : plotPieces(area))
-        copyPixels(target, at + shift, plot_, from);
+        pixels::copy(target, at + shift, plot_, from);
 }
 
 void ChartPainter::drawWhole(const ChartView &view, const QStringList &names,
@@ -294,7 +294,7 @@ QRegion ChartPainter::putTimes(const ChartView &view, const ChartStyle &style)
     const Qt::Alignment sides[2] = {Qt::AlignLeft, Qt::AlignRight};
     for (int i = 0; i < 2; ++i) {
         changed += timeBoxes_[i];
-        fillPixels(frame_, timeBoxes_[i], style.background.rgb());
+        pixels::fill(frame_, timeBoxes_[i], style.background.rgb());
         timeBoxes_[i] =
             stamps_.put(frame_, times[i], box, sides[i], style.font, style.ink, style.background);
         changed += timeBoxes_[i];

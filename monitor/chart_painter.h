@@ -43,7 +43,7 @@ public:
                        const ChartStyle &style);
     // Draws the part `area` of the picture at the same place.
     void paint(QPainter &painter, const QRect &area) const;
-    // Copies the part `area` of the picture into `target` (see copiesAsDrawn), moved by `shift`.
+    // Copies the part `area` of the picture into `target`, moved by `shift`.
     void copyTo(QImage &target, QPoint shift, const QRect &area) const;
     QSize size() const { return frame_.size(); }
     const QImage &frame() const { return frame_; }

@@ -3,7 +3,6 @@
 #include "chart_geometry.h"
 #include "pixel_copy.h"
 
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -56,25 +55,14 @@ void StripChart::paintEvent(QPaintEvent *event)
     if (painter_.size() != size())
         painter_.update(size(), view_, names_, style());
     QPainter p(this);
-    // Straight into the window's raster image where that looks the same: a painter's blit
-    // through the paint region's clip costs many times more.
-    const QPaintEngine *engine = p.paintEngine();
-    auto *image =
-        engine && engine->paintDevice() && engine->paintDevice()->devType() == QInternal::Image
-            ? static_cast<QImage *>(engine->paintDevice())
-            : nullptr;
-    const QTransform &t = p.deviceTransform();
-    if (!image || t.type() > QTransform::TxTranslate || !copiesAsDrawn(*image, painter_.frame())) {
+    const auto target = pixels::rasterTarget(p, event->region(), painter_.frame().format());
+    if (!target) {
         for (const QRect &r : event->region())
             painter_.paint(p, r);
         return;
     }
-    const QPoint shift(qRound(t.dx()), qRound(t.dy()));
-    QRegion region = event->region();
-    if (!engine->systemClip().isEmpty())
-        region &= engine->systemClip().translated(-shift);
-    for (const QRect &r : region)
-        painter_.copyTo(*image, shift, r);
+    for (const QRect &r : target->region)
+        painter_.copyTo(*target->image, target->shift, r);
 }
 
 } // namespace monitor

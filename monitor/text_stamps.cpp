@@ -43,7 +43,7 @@ QRect TextStamps::put(QImage &target, const QString &text, const QRect &box, Qt:
     int x = left;
     for (const QChar c : text) {
         const QImage &s = stamp(c);
-        copyPixels(target, QPoint(x, top), s, s.rect());
+        pixels::copy(target, QPoint(x, top), s, s.rect());
         x += s.width();
     }
     return QRect(left, top, width, height_) & box;
