@@ -5,6 +5,7 @@
 #include <QBackingStore>
 #include <QPaintEngine>
 #include <QPaintEvent>
+#include <QWindow>
 
 PaintBox::PaintBox(QWidget *parent) : QWidget(parent)
 {
@@ -42,9 +43,45 @@ void PaintBox::drawNow()
     if (!isVisible() || !updatesEnabled())
         return;
     const QRegion changed = draw();
+    if (showInWindow(changed))
+        return;
     drawn_ = true;
     repaint(changed);
     drawn_ = false;
+}
+
+// Puts the changed part of the picture into the window's backing store and sends it to the
+// display, as the repaint would, without a paint event: for a small change per draw, Qt's
+// repaint bookkeeping costs more than the copy. Only where that is plainly the same: a box
+// in a raster window of the same pixel format, one device pixel per pixel, the window shown
+// and its store the window's size.
+bool PaintBox::showInWindow(const QRegion &changed)
+{
+    QWidget *top = window();
+    QBackingStore *store = backingStore();
+    QWindow *handle = top->windowHandle();
+    if (!store || !handle || store->window() != handle || !handle->isExposed() ||
+        nativeParentWidget() != top || picture_.devicePixelRatio() != 1 ||
+        store->size() != top->size())
+        return false;
+    QPaintDevice *device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto *image = static_cast<QImage *>(device);
+    if (image->format() != picture_.format() || image->devicePixelRatio() != 1 ||
+        image->size() != top->size())
+        return false;
+    const QRegion shown = changed & visibleRegion();
+    if (shown.isEmpty())
+        return true;
+    const QPoint offset = mapTo(top, QPoint(0, 0));
+    const QRegion inWindow = shown.translated(offset);
+    store->beginPaint(inWindow);
+    for (const QRect &r : shown)
+        pixels::copy(*image, r.topLeft() + offset, picture_, r);
+    store->endPaint();
+    store->flush(inWindow, handle);
+    return true;
 }
 
 // The format the window paints into, so that showing the picture is a plain copy.

@@ -30,6 +30,7 @@ protected:
 
 private:
     QRegion draw();
+    bool showInWindow(const QRegion &changed);
     QImage::Format windowFormat() const;
     bool paintsTheWindow(const QPainter &painter) const;
 
