@@ -20,12 +20,21 @@ QString scanLabelText(std::uint32_t delivered, std::int32_t asked)
            text::unsignedText(static_cast<std::uint32_t>(asked)) % u" scans";
 }
 
+// Built in place: sixteen of these are made at every poll.
 QString channelLine(int channel, double volts)
 {
-    const QString head = u"Ch " % text::decimalText(channel) % u": ";
-    if (const auto mv = text::roundHalfEven(volts * 1000.0))
-        return head % text::decimalText(*mv) % u" mV";
-    return head % (std::isnan(volts) ? u"not a number" : u"out of range");
+    QString line;
+    line.reserve(32);
+    line += u"Ch ";
+    text::appendDecimal(line, channel);
+    line += u": ";
+    if (const auto mv = text::roundHalfEven(volts * 1000.0)) {
+        text::appendDecimal(line, *mv);
+        line += u" mV";
+    } else {
+        line += std::isnan(volts) ? u"not a number" : u"out of range";
+    }
+    return line;
 }
 
 void appendScanLines(QStringList &lines, std::span<const double> samples,
@@ -45,7 +54,13 @@ void appendScanLines(QStringList &lines, std::span<const double> samples,
 
 QString pollsLine(std::int32_t polls, double elapsedMs)
 {
-    return text::decimalText(polls) % u" polls @ " % text::fixedText(elapsedMs, 1) % u" ms delay";
+    QString line;
+    line.reserve(40);
+    text::appendDecimal(line, polls);
+    line += u" polls @ ";
+    line += text::fixedText(elapsedMs, 1);
+    line += u" ms delay";
+    return line;
 }
 
 bool isCaughtUp(double elapsedMs)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -82,6 +83,13 @@ QString fixed(const Decimal &d, int decimals, QChar separator)
 QString decimalText(std::int64_t value)
 {
     return QString::number(value);
+}
+
+void appendDecimal(QString &out, std::int64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(QLatin1StringView(digits, end - digits));
 }
 
 QString unsignedText(std::uint64_t value)

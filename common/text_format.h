@@ -13,6 +13,8 @@ namespace text {
 
 QString decimalText(std::int64_t value);
 QString unsignedText(std::uint64_t value);
+// Appends `value` in decimal to `out`: a text built in one string needs no temporaries.
+void appendDecimal(QString &out, std::int64_t value);
 
 // Rounds to five significant digits, or to `decimals` decimals when that keeps fewer
 // digits (a first dropped digit of 5 or more rounds up), then writes exactly `decimals`
