@@ -357,6 +357,28 @@ TEST_F(ResultPanelTest, AfterManyPollsTheScreenShowsAFreshDrawing)
     }
 }
 
+TEST_F(ResultPanelTest, AWidgetOverThePanelKeepsItsPixelsOnTheScreen)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QWidget cover(&form);
+    cover.setAutoFillBackground(true);
+    QPalette palette = cover.palette();
+    palette.setColor(QPalette::Window, kUnpainted);
+    cover.setPalette(palette);
+    const QRect over(10, 20, 60, 40); // the panel's coordinates, across its first lines
+    cover.setGeometry(QRect(form.ResultPaint->mapTo(&form, over.topLeft()), over.size()));
+    cover.show();
+    cover.raise();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return onScreen(form).pixelColor(over.center()) == kUnpainted; }));
+    form.S.ResultLines = fullPoll();
+    form.ResultPaint->drawNow();
+    QImage want = expected(fullPoll());
+    QPainter(&want).fillRect(over, kUnpainted);
+    EXPECT_TRUE(onScreen(form) == want);
+}
+
 TEST_F(ResultPanelTest, ARepaintTheWindowAsksForShowsTheCurrentLines)
 {
     form.show();
