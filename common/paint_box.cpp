@@ -61,27 +61,25 @@ bool PaintBox::showInWindow(const QRegion &changed)
     QBackingStore *store = backingStore();
     QWindow *handle = top->windowHandle();
     if (!store || !handle || store->window() != handle || !handle->isExposed() ||
-        nativeParentWidget() != top || picture_.devicePixelRatio() != 1 ||
-        store->size() != top->size())
-        return false;
-    QPaintDevice *device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return false;
-    auto *image = static_cast<QImage *>(device);
-    if (image->format() != picture_.format() || image->devicePixelRatio() != 1 ||
-        image->size() != top->size())
+        nativeParentWidget() != top || picture_.devicePixelRatio() != 1)
         return false;
     const QRegion shown = changed & visibleRegion();
-    if (shown.isEmpty())
-        return true;
     const QPoint offset = mapTo(top, QPoint(0, 0));
     const QRegion inWindow = shown.translated(offset);
     store->beginPaint(inWindow);
-    for (const QRect &r : shown)
-        pixels::copy(*image, r.topLeft() + offset, picture_, r);
+    // Asked for only now: a platform may hand out another buffer at each paint.
+    QPaintDevice *device = store->paintDevice();
+    auto *image =
+        device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
+    const bool plain = image && image->format() == picture_.format() &&
+                       image->devicePixelRatio() == 1 && image->size() == top->size();
+    if (plain)
+        for (const QRect &r : shown)
+            pixels::copy(*image, r.topLeft() + offset, picture_, r);
     store->endPaint();
-    store->flush(inWindow, handle);
-    return true;
+    if (plain && !inWindow.isEmpty())
+        store->flush(inWindow, handle);
+    return plain;
 }
 
 // The format the window paints into, so that showing the picture is a plain copy.
