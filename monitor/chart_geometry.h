@@ -17,6 +17,13 @@ inline QRect plotArea(QSize size)
                  std::max(size.height() - kAxisHeight, 0));
 }
 
+// The device-time axis under the plot, across the whole width.
+inline QRect axisArea(QSize size)
+{
+    const int top = plotArea(size).height();
+    return QRect(0, top, size.width(), size.height() - top);
+}
+
 // Strip `index` of `count`, across the whole width.
 inline QRect stripRect(QSize size, int index, int count)
 {

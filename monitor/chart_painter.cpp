@@ -266,8 +266,7 @@ void ChartPainter::drawLabel(QPainter &p, const ChartView &view, const QStringLi
 // Draws the axis under the plot.
 void ChartPainter::drawAxis(QPainter &p, const ChartView &view, const ChartStyle &style)
 {
-    const QRect plot = plotArea(frame_.size());
-    const QRect axis(0, plot.height(), frame_.width(), frame_.height() - plot.height());
+    const QRect axis = axisArea(frame_.size());
     p.fillRect(axis, style.background);
     p.setFont(style.font);
     p.setPen(style.ink);
@@ -282,8 +281,7 @@ void ChartPainter::drawAxis(QPainter &p, const ChartView &view, const ChartStyle
 // refresh. Returns where they were and are.
 QRegion ChartPainter::putTimes(const ChartView &view, const ChartStyle &style)
 {
-    const QRect plot = plotArea(frame_.size());
-    const QRect axis(0, plot.height(), frame_.width(), frame_.height() - plot.height());
+    const QRect axis = axisArea(frame_.size());
     const QStringList times = {QString::number(std::max(view.fromSeconds, 0.0), 'f', 3) +
                                    QStringLiteral(" s"),
                                QString::number(view.toSeconds, 'f', 3) + QStringLiteral(" s")};

@@ -100,7 +100,7 @@ ChartView decimate(const ScanStore &store, std::size_t level, int width)
         return view;
     for (ChannelView &c : view.channels)
         c.columns.assign(std::size_t(view.width), {});
-    if (!usable(store, width))
+    if (store.empty())
         return view;
     const Geometry g = geometryOf(store, level, width);
     view.lastColumn = g.lastColumn;
