@@ -26,12 +26,13 @@ template <typename F> ScanStore storeOf(double rate, double seconds, F value)
     return store;
 }
 
-struct SpikeRow {
+// A window: its level and its width in columns.
+struct WindowRow {
     std::size_t level;
     int width;
 };
 
-class SpikeAtAnyWidth : public ::testing::TestWithParam<SpikeRow> {};
+class SpikeAtAnyWidth : public ::testing::TestWithParam<WindowRow> {};
 
 // One sample among thousands per column still sets its column's maximum.
 TEST_P(SpikeAtAnyWidth, ReachesItsColumn)
@@ -62,9 +63,9 @@ TEST_P(SpikeAtAnyWidth, ReachesItsColumn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, SpikeAtAnyWidth,
-                         ::testing::Values(SpikeRow{0, 1}, SpikeRow{0, 333}, SpikeRow{0, 4000},
-                                           SpikeRow{1, 7}, SpikeRow{1, 1999}, SpikeRow{2, 300},
-                                           SpikeRow{2, 2500}));
+                         ::testing::Values(WindowRow{0, 1}, WindowRow{0, 333}, WindowRow{0, 4000},
+                                           WindowRow{1, 7}, WindowRow{1, 1999}, WindowRow{2, 300},
+                                           WindowRow{2, 2500}));
 
 TEST(Decimation, ARampRisesFromColumnToColumn)
 {
@@ -123,16 +124,7 @@ TEST(Decimation, AnEmptyStoreOrNoWidthGivesNoColumnsDrawn)
     EXPECT_TRUE(view.channels[0].columns.empty());
 }
 
-} // namespace
-
-namespace {
-
-struct FollowRow {
-    std::size_t level;
-    int width;
-};
-
-class FollowedView : public ::testing::TestWithParam<FollowRow> {};
+class FollowedView : public ::testing::TestWithParam<WindowRow> {};
 
 // Read by read, a followed view holds the columns and totals of one decimated whole: reads of
 // different sizes, buckets wider and narrower than a column, a lost range and a NaN included.
@@ -182,8 +174,8 @@ TEST_P(FollowedView, HoldsWhatADecimationOfTheWholeHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, FollowedView,
-                         ::testing::Values(FollowRow{0, 300}, FollowRow{0, 4000},
-                                           FollowRow{1, 77}));
+                         ::testing::Values(WindowRow{0, 300}, WindowRow{0, 4000},
+                                           WindowRow{1, 77}));
 
 TEST(FollowedViewStarts, AnotherRunOrWidthDecimatesAnew)
 {
