@@ -5,29 +5,55 @@
 
 namespace acquisition {
 
+namespace {
+
+// Background runs that touch in memory, as whole rows of a full-width area do, are filled
+// as one: a few long fills are much cheaper than many short ones.
+class RunFiller {
+public:
+    explicit RunFiller(QRgb pixel) : pixel_(pixel) {}
+    ~RunFiller() { fillPixelRun(start_, count_, pixel_); }
+
+    void add(QRgb *at, qsizetype count)
+    {
+        if (count <= 0)
+            return;
+        if (start_ + count_ == at) {
+            count_ += count;
+            return;
+        }
+        fillPixelRun(start_, count_, pixel_);
+        start_ = at;
+        count_ = count;
+    }
+
+private:
+    QRgb pixel_;
+    QRgb *start_ = nullptr;
+    qsizetype count_ = 0;
+};
+
+} // namespace
+
 void writeBand(const PixelTarget &to, const QRect &area, QRgb background, const QImage &picture,
-               const QRect &inked, std::vector<QRgb> &row)
+               const QRect &inked)
 {
     const QRect cut = area & to.rect;
     if (cut.isEmpty())
         return;
-    if (row.size() < std::size_t(cut.width()) || row.front() != background)
-        row.assign(std::size_t(std::max(cut.width(), to.rect.width())), background);
     const QRect drawn = picture.isNull() ? QRect() : inked.translated(area.topLeft()) & cut;
-    auto put = [](QRgb *target, const QRgb *from, int count) {
-        if (count > 0)
-            std::memcpy(target, from, std::size_t(count) * sizeof(QRgb));
-    };
+    RunFiller fill(background);
     QRgb *line = to.pixels + cut.top() * to.stride;
     for (int y = cut.top(); y <= cut.bottom(); ++y, line += to.stride) {
         if (y < drawn.top() || y > drawn.bottom()) {
-            put(line + cut.left(), row.data(), cut.width());
+            fill.add(line + cut.left(), cut.width());
             continue;
         }
         const auto *source = reinterpret_cast<const QRgb *>(picture.constScanLine(y - area.top()));
-        put(line + cut.left(), row.data(), drawn.left() - cut.left());
-        put(line + drawn.left(), source + (drawn.left() - area.left()), drawn.width());
-        put(line + drawn.right() + 1, row.data(), cut.right() - drawn.right());
+        fill.add(line + cut.left(), drawn.left() - cut.left());
+        std::memcpy(line + drawn.left(), source + (drawn.left() - area.left()),
+                    std::size_t(drawn.width()) * sizeof(QRgb));
+        fill.add(line + drawn.right() + 1, cut.right() - drawn.right());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace acquisition {
 namespace {
@@ -64,7 +65,13 @@ GlyphTile GlyphTiles::draw(quint32 glyph, int phase) const
     tile.measured = true;
     if (box.isNull())
         return tile;
-    tile.image = probe(context_, glyph, phase, em_, context_.background, context_.text).copy(box);
+    const QImage drawn =
+        probe(context_, glyph, phase, em_, context_.background, context_.text).copy(box);
+    tile.pixels.reserve(std::size_t(box.width()) * std::size_t(box.height()));
+    for (int y = 0; y < box.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        tile.pixels.insert(tile.pixels.end(), row, row + box.width());
+    }
     tile.box = box.translated(-em_, -2 * em_);
     return tile;
 }
@@ -79,19 +86,46 @@ const GlyphTile &GlyphTiles::tile(int slot, quint32 glyph, int phase)
     return tiles_[place - 1u];
 }
 
+namespace {
+
+// A few pixels: whole 16-byte moves, the last one overlapping, beat a call per row.
+void copyFew(QRgb *to, const QRgb *from, int count)
+{
+    constexpr int kMove = 16 / sizeof(QRgb);
+    if (count < kMove) {
+        for (int x = 0; x < count; ++x)
+            to[x] = from[x];
+        return;
+    }
+    for (int x = 0; x + kMove < count; x += kMove)
+        std::memcpy(to + x, from + x, 16);
+    std::memcpy(to + count - kMove, from + count - kMove, 16);
+}
+
+} // namespace
+
 void copyTile(const GlyphTile &tile, const PixelTarget &target, QPoint at)
 {
     const QRect placed = tile.box.translated(at);
     const QRect cut = placed & target.rect;
     if (cut.isEmpty())
         return;
-    const qsizetype fromStride = tile.image.bytesPerLine() / 4;
+    const qsizetype fromStride = placed.width();
     QRgb *to = target.pixels + cut.top() * target.stride + cut.left();
-    const auto *from = reinterpret_cast<const QRgb *>(tile.image.constBits()) +
-                       (cut.top() - placed.top()) * fromStride + (cut.left() - placed.left());
-    const std::size_t bytes = std::size_t(cut.width()) * sizeof(QRgb);
+    const QRgb *from =
+        tile.pixels.data() + (cut.top() - placed.top()) * fromStride + (cut.left() - placed.left());
     for (int y = 0; y < cut.height(); ++y, to += target.stride, from += fromStride)
-        std::memcpy(to, from, bytes);
+        copyFew(to, from, cut.width());
+}
+
+void fillPixelRun(QRgb *at, qsizetype count, QRgb pixel)
+{
+    // wchar_t is a 32-bit unit here, and the C library's wide fill uses the widest stores
+    // the processor has: several times faster than a loop built for any x86-64.
+    static_assert(sizeof(wchar_t) == sizeof(QRgb));
+    if (count > 0)
+        std::wmemset(reinterpret_cast<wchar_t *>(at), static_cast<wchar_t>(pixel),
+                     std::size_t(count));
 }
 
 void fillPixels(const PixelTarget &target, const QRect &area, QRgb pixel)
@@ -99,13 +133,9 @@ void fillPixels(const PixelTarget &target, const QRect &area, QRgb pixel)
     const QRect cut = area & target.rect;
     if (cut.isEmpty())
         return;
-    QRgb *first = target.pixels + cut.top() * target.stride + cut.left();
-    std::fill_n(first, cut.width(), pixel);
-    // The other rows copy the first: a block copy beats a pixel loop.
-    const std::size_t bytes = std::size_t(cut.width()) * sizeof(QRgb);
-    QRgb *row = first + target.stride;
-    for (int y = 1; y < cut.height(); ++y, row += target.stride)
-        std::memcpy(row, first, bytes);
+    QRgb *row = target.pixels + cut.top() * target.stride + cut.left();
+    for (int y = 0; y < cut.height(); ++y, row += target.stride)
+        fillPixelRun(row, cut.width(), pixel);
 }
 
 } // namespace acquisition

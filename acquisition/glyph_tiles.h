@@ -25,7 +25,9 @@ struct TileContext {
 // One glyph drawn by QPainter over the background, cut to the pixels its coverage touches.
 struct GlyphTile {
     bool measured = false; // false when the glyph's ink could not be measured
-    QImage image;          // the touched pixels, as drawn over the background
+    // The touched pixels, as drawn over the background, row by row: kept in the tile itself
+    // rather than in an image, as a band copies dozens of tiles and each is small.
+    std::vector<QRgb> pixels;
     QRect box; // where they lie, relative to the whole pixel left of the pen and the baseline
 };
 
@@ -63,6 +65,9 @@ struct PixelTarget {
 
 // Copies a measured tile's pixels into the target with the tile's origin at `at`, cut to it.
 void copyTile(const GlyphTile &tile, const PixelTarget &target, QPoint at);
+
+// Sets `count` pixels from `at` to `pixel`.
+void fillPixelRun(QRgb *at, qsizetype count, QRgb pixel);
 
 // Sets the pixels of `area`, cut to the target, to `pixel`.
 void fillPixels(const PixelTarget &target, const QRect &area, QRgb pixel);

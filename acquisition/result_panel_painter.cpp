@@ -7,6 +7,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace acquisition {
@@ -34,6 +35,27 @@ QPoint wholeShift(const QPainter &painter)
 {
     const QTransform &t = painter.deviceTransform();
     return QPoint(int(t.dx()), int(t.dy()));
+}
+
+// The region of the non-empty rectangles, moved by `by`. Rectangles of bands that follow one
+// another down the panel are already a region's own bands, which spares merging each one.
+QRegion regionOf(std::vector<QRect> &rects, QPoint by)
+{
+    std::erase_if(rects, [](const QRect &r) { return r.isEmpty(); });
+    const bool banded =
+        std::adjacent_find(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) {
+            return b.top() <= a.bottom();
+        }) == rects.end();
+    QRegion region;
+    if (banded) {
+        for (QRect &r : rects)
+            r.translate(by);
+        region.setRects(rects.data(), int(rects.size()));
+        return region;
+    }
+    for (const QRect &r : rects)
+        region += r.translated(by);
+    return region;
 }
 
 } // namespace
@@ -306,7 +328,7 @@ QRegion ResultPanelPainter::paintBands(QPainter &painter, const QStringList &lin
             changed_.push_back(differingPixels(pixels, was.translated(band.topLeft() + shift), from,
                                                row.band.bytesPerLine() / 4));
         }
-        writeBand(pixels, band.translated(shift), background, row.band, row.inked, backgroundRow_);
+        writeBand(pixels, band.translated(shift), background, row.band, row.inked);
         row.written = true;
         row.writtenInked = row.inked;
         row.dirty = QRect();
@@ -322,14 +344,10 @@ QRegion ResultPanelPainter::paintBands(QPainter &painter, const QStringList &lin
                 differingPixels(pixels, was.translated(shift), backgroundRow_.data(), 0));
         row.written = false;
     }
-    writeBand(pixels, below.translated(shift), background, QImage(), QRect(), backgroundRow_);
+    writeBand(pixels, below.translated(shift), background, QImage(), QRect());
     if (!follows)
         return QRegion(panel);
-    QRegion region;
-    for (const QRect &r : changed_)
-        if (!r.isEmpty())
-            region += r.translated(-shift);
-    return region;
+    return regionOf(changed_, -shift);
 }
 
 } // namespace acquisition
