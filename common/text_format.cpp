@@ -5,7 +5,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace text {
@@ -25,8 +25,12 @@ Decimal roundToDecimal(double magnitude, int decimals)
 {
     if (magnitude == 0.0)
         return {0, -decimals};
+    // As printf's %.14e would write it, without its cost per call.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.*e", kSourceDigits - 1, magnitude);
+    char *end = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude,
+                              std::chars_format::scientific, kSourceDigits - 1)
+                    .ptr;
+    *end = '\0';
     std::string digits;
     const char *p = buffer;
     for (; *p != 'e'; ++p)
