@@ -66,14 +66,17 @@ QRect differingPixels(const PixelTarget &to, const QRect &area, const QRgb *sour
     source += (cut.top() - area.top()) * stride + (cut.left() - area.left());
     const QRgb *line = to.pixels + cut.top() * to.stride + cut.left();
     int left = cut.width(), right = -1, top = -1, bottom = -1;
+    const std::size_t rowBytes = std::size_t(cut.width()) * sizeof(QRgb);
     for (int y = cut.top(); y <= cut.bottom(); ++y, line += to.stride, source += stride) {
-        int x = 0;
-        while (x < cut.width() && line[x] == source[x])
-            ++x;
-        if (x == cut.width())
+        // The library's compare passes a row that is the same far faster than a pixel loop.
+        if (std::memcmp(line, source, rowBytes) == 0)
             continue;
+        // Only pixels outside the bounds found so far can widen them.
+        int x = 0;
+        while (x < left && line[x] == source[x])
+            ++x;
         int last = cut.width() - 1;
-        while (line[last] == source[last])
+        while (last > right && line[last] == source[last])
             --last;
         left = std::min(left, x);
         right = std::max(right, last);
