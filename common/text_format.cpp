@@ -76,9 +76,16 @@ QString fixed(const Decimal &d, int decimals, QChar separator)
     std::int64_t unit = 1;
     for (int i = 0; i < decimals; ++i)
         unit *= 10;
-    QString out = QString::number(scaled / unit);
-    if (decimals > 0)
-        out += separator + QString::number(scaled % unit).rightJustified(decimals, u'0');
+    QString out;
+    out.reserve(24);
+    appendDecimal(out, scaled / unit);
+    if (decimals > 0) {
+        out += separator;
+        const std::int64_t fraction = scaled % unit;
+        for (int i = digitCount(fraction); i < decimals; ++i)
+            out += u'0';
+        appendDecimal(out, fraction);
+    }
     return out;
 }
 
