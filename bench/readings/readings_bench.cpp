@@ -193,6 +193,36 @@ std::optional<double> barePanelInOwnProgram(double seconds, const QProcessEnviro
     return m.captured(1).toDouble() * 1e-6;
 }
 
+// The polls of a run after its start, with the CPU and the time they took.
+class PollSpan {
+public:
+    struct Totals {
+        long polls = 0;
+        double cpu = 0;     // seconds of process CPU
+        double seconds = 0; // of wall time
+    };
+
+    void begin(std::int32_t polls)
+    {
+        polls_ = polls;
+        cpu_ = processCpuSeconds();
+        wall_.start();
+    }
+    // Nothing when the run never got past its start.
+    Totals end(std::int32_t polls) const
+    {
+        if (!wall_.isValid())
+            return {};
+        return {long(polls) - polls_, processCpuSeconds() - cpu_,
+                double(wall_.nsecsElapsed()) * 1e-9};
+    }
+
+private:
+    long polls_ = 0;
+    double cpu_ = 0;
+    QElapsedTimer wall_;
+};
+
 struct PresetResult {
     double pollsPerSecond = 0;
     double cpuPerPoll = 0; // seconds
@@ -226,11 +256,16 @@ PresetResult runPreset(const PresetRun &preset, double seconds, const TimerRate 
     Stats delays;
     long caughtUp = 0;
     std::int32_t seen = 0;
+    // CPU and time are counted from the end of the second poll: starting the run is not a
+    // poll, and in a short run it would weigh on every poll.
+    PollSpan span;
     // Connected after the window's own handler, so it sees each poll's outcome.
     QObject::connect(form.ADCTime, &QTimer::timeout, &form, [&] {
         if (form.S.PollCount == seen)
             return;
         seen = form.S.PollCount;
+        if (seen == 2)
+            span.begin(seen);
         if (seen <= 2)
             return; // the first two polls include the start
         delays.add(double(form.S.LastStamp - form.S.PrevStamp) * form.S.MsPerTick);
@@ -243,15 +278,16 @@ PresetResult runPreset(const PresetRun &preset, double seconds, const TimerRate 
 
     const std::int64_t peakAtStart = peakResidentKiB();
     const long paintsAtStart = monitor ? monitor->chart()->paints() : 0;
-    const double cpuAtStart = processCpuSeconds();
     QElapsedTimer wall;
     wall.start();
     form.butStart->click();
     tenSeconds.start(10'000);
     runEventLoopFor(seconds);
+    const PollSpan::Totals polled = span.end(form.S.PollCount);
     form.butEnd->click();
-    const double elapsed = double(wall.nsecsElapsed()) * 1e-9;
-    const double cpu = processCpuSeconds() - cpuAtStart;
+    const double runSeconds = double(wall.nsecsElapsed()) * 1e-9;
+    const double elapsed = polled.seconds;
+    const double cpu = polled.cpu;
     const std::int64_t peakAtEnd = peakResidentKiB();
 
     QString recorded;
@@ -263,8 +299,8 @@ PresetResult runPreset(const PresetRun &preset, double seconds, const TimerRate 
                        .arg(status.droppedReads)
                        .arg(QString::fromStdString(status.error));
     }
-    const double pollsPerSecond = double(form.S.PollCount) / elapsed;
-    const double cpuPerPoll = form.S.PollCount ? cpu / form.S.PollCount : 0.0;
+    const double pollsPerSecond = elapsed > 0 ? double(polled.polls) / elapsed : 0.0;
+    const double cpuPerPoll = polled.polls ? cpu / double(polled.polls) : 0.0;
     const QByteArray ratio = bareCpuPerTick && *bareCpuPerTick > 0
                                  ? QByteArray::number(cpuPerPoll / *bareCpuPerTick, 'f', 2)
                                  : QByteArray("-");
@@ -278,8 +314,8 @@ PresetResult runPreset(const PresetRun &preset, double seconds, const TimerRate 
         qPrintable(QGuiApplication::platformName()), preset.name, seconds, pollsPerSecond,
         100.0 * pollsPerSecond / timer.ticksPerSecond, timer.ticksPerSecond, timer.cpuPerTick * 1e6,
         delays.mean(), delays.sd(), delays.max(), idealMs, form.S.ScansPerRead, library.realHz,
-        caughtUp, delays.count(), 100.0 * cpu / elapsed, cpuPerPoll * 1e6, ratio.constData(),
-        static_cast<unsigned long long>(library.overruns),
+        caughtUp, delays.count(), elapsed > 0 ? 100.0 * cpu / elapsed : 0.0, cpuPerPoll * 1e6,
+        ratio.constData(), static_cast<unsigned long long>(library.overruns),
         static_cast<unsigned long long>(library.timeouts),
         static_cast<unsigned long long>(library.otherErrors), static_cast<long long>(peakAtStart),
         peakAt10s ? QByteArray::number(qlonglong(*peakAt10s)).constData() : "-",
@@ -288,7 +324,7 @@ PresetResult runPreset(const PresetRun &preset, double seconds, const TimerRate 
         // Every delivered scan should be in the chart's store.
         std::printf("monitor preset=%s repaints/s=%.1f chart-scans=%llu of %llu delivered "
                     "store=%zu KiB\n",
-                    preset.name, double(monitor->chart()->paints() - paintsAtStart) / elapsed,
+                    preset.name, double(monitor->chart()->paints() - paintsAtStart) / runSeconds,
                     static_cast<unsigned long long>(monitor->store().scansAdded()),
                     static_cast<unsigned long long>(form.run().health().scans),
                     monitor->store().bytes() / 1024);
