@@ -5,8 +5,6 @@
 #include <QImage>
 #include <QRect>
 
-#include <vector>
-
 namespace acquisition {
 
 // Writes every pixel of `area`, cut to the target: those of `picture` (in the target's

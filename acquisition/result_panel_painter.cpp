@@ -37,8 +37,9 @@ QPoint wholeShift(const QPainter &painter)
     return QPoint(int(t.dx()), int(t.dy()));
 }
 
-// The region of the non-empty rectangles, moved by `by`. Rectangles of bands that follow one
-// another down the panel are already a region's own bands, which spares merging each one.
+// The region of the non-empty rectangles, moved by `by`; drops the empty ones and moves the
+// rest in place. Rectangles of bands that follow one another down the panel are already a
+// region's own bands, which spares merging each one.
 QRegion regionOf(std::vector<QRect> &rects, QPoint by)
 {
     std::erase_if(rects, [](const QRect &r) { return r.isEmpty(); });
