@@ -190,7 +190,7 @@ TEST_F(Table, ThirtyTwoBitSamplesStream)
 
 TEST_F(Table, WithoutOutputsOrDigitalLinesThoseCallsAreNotSupported)
 {
-    ScriptedBoard &b = add(0); // analog input only
+    add(0); // analog input only
     std::uint32_t data = 0;
     EXPECT_EQ(table.onBoard(0, [](Board &x) { return x.writeDac(0, 100); }), kNotSupported);
     EXPECT_EQ(table.onBoard(0, [](Board &x) { return x.configureDigital(1, nullptr); }),
