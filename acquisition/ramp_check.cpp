@@ -6,6 +6,8 @@ namespace acquisition {
 namespace {
 
 constexpr double kStepsPerVolt = 65536.0 / 20.0;
+// A wrap from this code or higher straight to 0 is taken as the ramp's own top.
+constexpr std::uint16_t kLowestTop = 65536 - 64;
 
 } // namespace
 
@@ -17,7 +19,8 @@ std::optional<std::uint16_t> rampCode(double volts)
     return static_cast<std::uint16_t>(std::lround(steps));
 }
 
-const std::vector<RampCheck::Jump> &RampCheck::check(std::span<const double> samples, int channels)
+const std::vector<RampCheck::Jump> &RampCheck::check(std::span<const double> samples, int channels,
+                                                     bool afterLoss)
 {
     jumps_.clear();
     firstCompared_ = false;
@@ -34,13 +37,29 @@ const std::vector<RampCheck::Jump> &RampCheck::check(std::span<const double> sam
         }
         if (last_) {
             firstCompared_ = firstCompared_ || s == 0;
-            const auto skipped = static_cast<std::uint16_t>(*code - *last_ - 1u);
-            if (skipped != 0)
-                jumps_.push_back({s, skipped});
+            if (!(afterLoss && s == 0))
+                learnWrap(*last_, *code);
+            const std::uint32_t step = (*code + period_ - *last_) % period_;
+            if (step != 1)
+                jumps_.push_back({s, (step + period_ - 1) % period_, step == 0});
         }
         last_ = code;
     }
     return jumps_;
+}
+
+// The first fall to 0 from near the top fixes the period; a code at or above it proves the
+// guess wrong, and the ramp is taken to wrap at 16 bits again.
+void RampCheck::learnWrap(std::uint16_t from, std::uint16_t to)
+{
+    if (to >= period_ || from >= period_) {
+        period_ = kFullPeriod;
+        wrapSeen_ = false;
+    }
+    if (!wrapSeen_ && to == 0 && from >= kLowestTop) {
+        period_ = std::uint32_t(from) + 1;
+        wrapSeen_ = true;
+    }
 }
 
 } // namespace acquisition

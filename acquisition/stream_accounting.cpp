@@ -13,7 +13,6 @@ constexpr double kFullScaleVolts = 10.0 + 10.0 / 65536.0; // half a step past th
 constexpr double kRatePointSeconds = 0.1;
 constexpr double kRateWindowSeconds = 10.0;
 constexpr double kRateMinSpanSeconds = 1.0;
-constexpr std::int64_t kWrap = 65536;
 constexpr double kBehindPpm = -1000; // slower than the device by more than clock noise
 
 } // namespace
@@ -126,13 +125,14 @@ void StreamAccounting::overrun(double seconds)
 
 void StreamAccounting::followRamp(ReadEvent &read)
 {
-    const std::vector<RampCheck::Jump> &jumps = ramp_->check(read.delivered(), read.channelCount);
+    const std::vector<RampCheck::Jump> &jumps =
+        ramp_->check(read.delivered(), read.channelCount, pending_.has_value());
     health_.rampUnreadable = ramp_->unreadable();
     auto jump = jumps.begin();
     const bool jumpFirst = jump != jumps.end() && jump->scan == 0;
     if (pending_ && read.scans > 0) {
         settlePending(ramp_->firstCompared()
-                          ? std::optional<std::uint16_t>(jumpFirst ? jump->skipped : 0)
+                          ? std::optional<std::uint32_t>(jumpFirst ? jump->skipped : 0)
                           : std::nullopt);
         if (jumpFirst)
             ++jump;
@@ -154,18 +154,19 @@ void StreamAccounting::followRamp(ReadEvent &read)
     health_.nextScan += shift;
 }
 
-// The ramp says how far it jumped modulo 2^16; the clock's estimate says how many wraps.
-void StreamAccounting::settlePending(std::optional<std::uint16_t> skipped)
+// The ramp says how far it jumped modulo its period; the clock's estimate says how many wraps.
+void StreamAccounting::settlePending(std::optional<std::uint32_t> skipped)
 {
+    const std::int64_t wrap = ramp_ ? ramp_->period() : 65536;
     Gap gap = *pending_;
     pending_.reset();
     const std::uint64_t estimate = gap.count;
     if (skipped) {
         const auto est = static_cast<std::int64_t>(estimate);
         const std::int64_t wraps = std::max<std::int64_t>(
-            0, std::llround(double(est - std::int64_t(*skipped)) / double(kWrap)));
-        gap.count = std::uint64_t(*skipped) + std::uint64_t(wraps) * std::uint64_t(kWrap);
-        gap.exact = wraps == 0 && std::llabs(est - std::int64_t(*skipped)) < kWrap / 2;
+            0, std::llround(double(est - std::int64_t(*skipped)) / double(wrap)));
+        gap.count = std::uint64_t(*skipped) + std::uint64_t(wraps) * std::uint64_t(wrap);
+        gap.exact = wraps == 0 && std::llabs(est - std::int64_t(*skipped)) < wrap / 2;
     }
     health_.nextScan = health_.nextScan - estimate + gap.count;
     addGap(gap);

@@ -30,7 +30,7 @@ private:
     void timeRead(double seconds);
     void overrun(double seconds);
     void followRamp(ReadEvent &read);
-    void settlePending(std::optional<std::uint16_t> skipped);
+    void settlePending(std::optional<std::uint32_t> skipped);
     void addGap(const Gap &gap);
     void updateBacklog(double seconds);
     void updateReadRate(double seconds);

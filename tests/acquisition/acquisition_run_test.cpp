@@ -78,9 +78,12 @@ protected:
         };
     }
 
+    Answer lastAnswer{};
+
     device::Result answer(std::uint32_t *scans, double *volts)
     {
         const Answer a = script.front();
+        lastAnswer = a;
         script.pop_front();
         counter.ticks = startTicks + std::llround(a.atSeconds * double(counter.hz));
         *scans = a.scans;
@@ -252,6 +255,68 @@ TEST_F(AcquisitionRunTest, TheRampRunsOnAcrossAWrapAndFindsBreaksAndRepeats)
     EXPECT_TRUE(h.lostExact);
     EXPECT_EQ(h.scansLost, 5u);
     EXPECT_EQ(listener.firstScans, (std::vector<std::uint64_t>{0, 10, 25, 35}));
+}
+
+// A board whose sawtooth counts 0 to 65,533 and wraps: the first fall to 0 in sight teaches
+// the check where the ramp wraps, and later losses are counted modulo that period.
+TEST_F(AcquisitionRunTest, TheRampLearnsAnEarlierWrapFromTheFallToZero)
+{
+    constexpr std::uint64_t kPeriod = 65534;
+    struct Row {
+        const char *name;
+        std::vector<Answer> script; // scans numbered along the ramp, as k mod the period
+        std::uint64_t breaks;
+        std::uint64_t lost;
+        bool exact;
+    };
+    const Row rows[] = {
+        {"wraps_inside_reads",
+         {delivered(0.1, 65525), delivered(0.2, 65535), delivered(0.3, 65545)},
+         0,
+         0,
+         true},
+        {"wraps_between_reads", {delivered(0.1, 65524), delivered(0.2, 65534)}, 0, 0, true},
+        {"loss_after_the_wrap_was_seen",
+         {delivered(0.1, 65530), delivered(0.2, 2 * kPeriod - 3)},
+         1,
+         kPeriod - 3 - 65540 + kPeriod,
+         true},
+        {"overrun_settled_on_the_learned_period",
+         {delivered(0.1, 65530), {kOverrun, 0.5}, delivered(0.6, 65530 + 400)},
+         0,
+         390,
+         true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        device.onRead = [this](std::uint32_t *scans, double *volts) {
+            const device::Result code = answer(scans, volts);
+            const Answer &a = lastAnswer;
+            for (std::uint32_t s = 0; s < *scans; ++s)
+                volts[s * kChannels + kRampChannel] = rampVolts((a.firstScan + s) % kPeriod);
+            return code;
+        };
+        startWithRamp();
+        script.assign(row.script.begin(), row.script.end());
+        readAll();
+        const StreamHealth &h = run.health();
+        EXPECT_EQ(h.rampBreaks, row.breaks);
+        EXPECT_EQ(h.scansLost, row.lost);
+        EXPECT_EQ(h.lostExact, row.exact);
+        run.end();
+    }
+}
+
+// A fall to 0 right after an overrun may be a loss that ended on 0, not the ramp's wrap.
+TEST_F(AcquisitionRunTest, AFallToZeroAfterAnOverrunTeachesNoWrap)
+{
+    startWithRamp();
+    script = {delivered(0.1, 65520), {kOverrun, 0.11}, delivered(0.12, 65536)};
+    readAll();
+    const StreamHealth &h = run.health();
+    ASSERT_EQ(h.gaps.size(), 1u);
+    EXPECT_EQ(h.gaps[0].count, 6u) << "65530 to 65535 lost, then 0: no wrap at 65530";
+    EXPECT_TRUE(h.gaps[0].exact);
 }
 
 TEST_F(AcquisitionRunTest, ABreakInsideAReadShiftsTheScansAfterIt)
