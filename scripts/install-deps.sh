@@ -11,6 +11,8 @@ packages=(
   dbus dbus-x11 at-spi2-core libatspi2.0-dev
   dpkg-dev file lintian desktop-file-utils appstream man-db
   libhdf5-dev python3-h5py python3-numpy
+  libcomedi-dev  # the device library over comedi, for real boards
+  qemu-system-x86 busybox-static libcomedi0 python3  # guest tests: a kernel with the simulated board
 )
 # The stand-in built for 32-bit x86, for the tests of a library the loader passes over.
 [ "$(dpkg --print-architecture)" = amd64 ] && packages+=(g++-multilib)
