@@ -10,14 +10,19 @@ CommandLine::CommandLine()
       monitor_(QStringLiteral("monitor"), QStringLiteral("Open the Stream Monitor too.")),
       rampChannel_(QStringLiteral("ramp-channel"),
                    QStringLiteral("Check the reference ramp on this channel (0 to 15)."),
-                   QStringLiteral("channel"))
+                   QStringLiteral("channel")),
+      deviceLibrary_(QStringLiteral("device-library"),
+                     QStringLiteral("Use this device library: a file, or stand-in or comedi for "
+                                    "the builds that ship."),
+                     QStringLiteral("file"))
 {
     parser_.setApplicationDescription(
         QStringLiteral("Test tool for a multifunction data-acquisition device: a ring-buffered "
                        "analog acquisition, digital port A and the two analog outputs, in one "
                        "window.\n\nThe device library libvortaq.so is looked for on "
-                       "LD_LIBRARY_PATH first, then beside the program. Qt's own options such "
-                       "as -style NAME and -platform NAME are accepted too."));
+                       "LD_LIBRARY_PATH first, then beside the program, unless --device-library "
+                       "names one. Qt's own options such as -style NAME and -platform NAME are "
+                       "accepted too."));
     // Qt's one-dash options ("-stylesheet", "-reverse") are words, never bundles of letters
     // that could spell -h or -v.
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -25,12 +30,21 @@ CommandLine::CommandLine()
     parser_.addOption(version_);
     parser_.addOption(monitor_);
     parser_.addOption(rampChannel_);
+    parser_.addOption(deviceLibrary_);
 }
 
 bool CommandLine::parse(const QStringList &arguments)
 {
     return parser_.parse(arguments) && parser_.positionalArguments().isEmpty() &&
-           (!parser_.isSet(rampChannel_) || rampChannel());
+           (!parser_.isSet(rampChannel_) || rampChannel()) &&
+           (!parser_.isSet(deviceLibrary_) || !parser_.value(deviceLibrary_).isEmpty());
+}
+
+std::optional<std::string> CommandLine::deviceLibrary() const
+{
+    if (!parser_.isSet(deviceLibrary_))
+        return std::nullopt;
+    return parser_.value(deviceLibrary_).toStdString();
 }
 
 std::optional<int> CommandLine::rampChannel() const
@@ -48,6 +62,8 @@ QString CommandLine::errorText() const
         return parser_.errorText();
     if (parser_.isSet(rampChannel_) && !rampChannel())
         return QStringLiteral("--ramp-channel takes a channel from 0 to 15.");
+    if (parser_.isSet(deviceLibrary_) && parser_.value(deviceLibrary_).isEmpty())
+        return QStringLiteral("--device-library takes a file, or stand-in or comedi.");
     if (!parser_.positionalArguments().isEmpty())
         return QStringLiteral("Unexpected argument '%1'.").arg(parser_.positionalArguments()[0]);
     return {};

@@ -7,23 +7,27 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace startup {
 
-// The window program's own options: --help, --version, --monitor, --ramp-channel. Qt's options
+// The window program's own options: --help, --version, --monitor, --ramp-channel,
+// --device-library. Qt's options
 // (-style, -platform and the rest) are taken out of the arguments by the application object before
 // the final parse.
 class CommandLine {
 public:
     CommandLine();
 
-    // False for an unknown option, a ramp channel out of 0 to 15, or any argument that is not
-    // an option.
+    // False for an unknown option, a ramp channel out of 0 to 15, an empty device library, or
+    // any argument that is not an option.
     bool parse(const QStringList &arguments);
     bool helpRequested() const { return parser_.isSet(help_); }
     bool versionRequested() const { return parser_.isSet(version_); }
     bool monitorRequested() const { return parser_.isSet(monitor_); }
     std::optional<int> rampChannel() const;
+    // The --device-library value, when given.
+    std::optional<std::string> deviceLibrary() const;
     QString errorText() const;
     // Needs an application object (for the program's name).
     QString helpText() const { return parser_.helpText(); }
@@ -34,6 +38,7 @@ private:
     QCommandLineOption version_;
     QCommandLineOption monitor_;
     QCommandLineOption rampChannel_;
+    QCommandLineOption deviceLibrary_;
 };
 
 // "ring-etest VERSION" and the device library file the loader takes, or why there is none.

@@ -4,11 +4,12 @@
 #include "counting_library.h"
 #include "display_check.h"
 #include "display_options.h"
-#include "window_exit_codes.h"
+#include "library_choice.h"
 #include "load_report.h"
 #include "main_window.h"
 #include "monitor_opener.h"
 #include "style_choice.h"
+#include "window_exit_codes.h"
 #include "window_placement.h"
 
 #include <QApplication>
@@ -101,7 +102,8 @@ int runWindowProgram(int &argc, char **argv)
     if (commandLine.helpRequested())
         return showHelp(argc, argv, commandLine);
     if (commandLine.versionRequested()) {
-        const device::VortaqLoad load = device::loadVortaq();
+        const device::VortaqLoad load =
+            device::loadVortaq(device::libraryToOpen(commandLine.deviceLibrary()));
         warnPassedOver(load);
         std::fputs(qPrintable(startup::versionText(load)), stdout);
         return exit_code::kClosed;
@@ -124,7 +126,8 @@ int runWindowProgram(int &argc, char **argv)
     if (!startup::userChoseStyle(arguments, environment))
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    const device::VortaqLoad load = device::loadVortaq();
+    const device::VortaqLoad load =
+        device::loadVortaq(device::libraryToOpen(commandLine.deviceLibrary()));
     warnPassedOver(load);
     if (!load.ok())
         return reportUnusableLibrary(load);

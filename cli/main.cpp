@@ -1,5 +1,6 @@
 #include "cli_program.h"
 #include "exit_codes.h"
+#include "library_choice.h"
 #include "load_report.h"
 #include "stop_signals.h"
 #include "vortaq_loader.h"
@@ -8,7 +9,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 int main(int argc, char *argv[])
 {
@@ -21,7 +25,14 @@ int main(int argc, char *argv[])
 
     // The device library is opened and its nine calls bound before any device call; which
     // file the loader took, and which it passed over, is never a guess.
-    const device::VortaqLoad load = device::loadVortaq();
+    std::vector<std::string> arguments(argv, argv + argc);
+    const std::optional<std::string> chosen = device::deviceLibraryArgument(arguments);
+    if (chosen && chosen->empty()) {
+        std::fprintf(stderr, "ring-etest-cli: --device-library takes a file, or stand-in or "
+                             "comedi. Try --help.\n");
+        return static_cast<int>(cli::ExitCode::Usage);
+    }
+    const device::VortaqLoad load = device::loadVortaq(device::libraryToOpen(chosen));
     for (const std::string &warning : device::passedOverWarnings(load))
         std::fprintf(stderr, "ring-etest-cli: warning: %s\n", warning.c_str());
     if (!load.ok()) {

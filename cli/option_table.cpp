@@ -189,6 +189,18 @@ std::vector<OptionRow> buildTable()
                                           "health and a summary object at the end, one a line, "
                                           "instead of the summary table."),
                            &Options::json));
+    rows.push_back({{QStringLiteral("device-library")},
+                    QStringLiteral("FILE"),
+                    QStringLiteral("The device library: a file, or stand-in or comedi for the "
+                                   "builds that ship. Default: libvortaq.so from "
+                                   "LD_LIBRARY_PATH, else beside the program."),
+                    [](Options &, const QString &v) -> Error {
+                        // Opened before the options are read; only its form is checked here.
+                        if (v.isEmpty())
+                            return invalidValue(QStringLiteral("--device-library"), v,
+                                                QStringLiteral("a file, or stand-in or comedi"));
+                        return std::nullopt;
+                    }});
     addRecorderRows(rows);
     return rows;
 }

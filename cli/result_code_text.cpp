@@ -10,6 +10,8 @@ const char *meaning(device::Result code)
         return "success";
     case 21:
         return "not ready: no run on";
+    case 50:
+        return "not supported: the board has no such I/O";
     case 87:
         return "invalid parameter";
     case 111:

@@ -49,6 +49,10 @@ bool isBareName(const std::string &name)
 VortaqLoad loadVortaq(const std::string &name)
 {
     VortaqLoad load;
+    if (name.empty()) {
+        load.loaderError = "no device library was named";
+        return load;
+    }
     std::shared_ptr<void> module(openLibrary(name), [](void *m) {
         if (m)
             dlclose(m);

@@ -24,6 +24,7 @@ struct Finished {
     int exitCode = -1;
     QByteArray out;
     QStringList trace; // the stand-in's call trace, one call a line
+    QString err;
 };
 
 QProcessEnvironment environment(const std::map<QString, QString> &extra)
@@ -46,11 +47,11 @@ Finished finish(QProcess &p)
 {
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    const QStringList err = QString::fromUtf8(p.readAllStandardError()).split('\n');
+    const QString err = QString::fromUtf8(p.readAllStandardError());
     static const QRegularExpression call(
         QStringLiteral("^(VORTAQ_|GetDevices|ADC_|DIO_|DACDirect)"));
-    const QStringList trace = err.filter(call);
-    return {p.exitCode(), p.readAllStandardOutput(), trace};
+    const QStringList trace = err.split('\n').filter(call);
+    return {p.exitCode(), p.readAllStandardOutput(), trace, err};
 }
 
 Finished runToEnd(const QStringList &arguments, const std::map<QString, QString> &env = {})
@@ -220,5 +221,50 @@ TEST(CliEndToEnd, LibraryOnLdLibraryPathIsUsedAndNamed)
     ASSERT_EQ(f.exitCode, 0);
     EXPECT_EQ(jsonLines(f.out).back()["library"].toString(), QFileInfo(copy).canonicalFilePath());
 }
+
+// --device-library names a build that ships or a file, ahead of LD_LIBRARY_PATH.
+struct LibraryCase {
+    const char *name;
+    QString value;
+    int exitCode;
+    QString library;   // the file the summary names; empty: the run has no summary
+    const char *error; // a part of the message on stderr, or empty
+};
+
+class DeviceLibraryOption : public ::testing::TestWithParam<LibraryCase> {};
+
+TEST_P(DeviceLibraryOption, ChoosesTheFile)
+{
+    const LibraryCase c = GetParam();
+    QTemporaryDir dir; // a copy on LD_LIBRARY_PATH that the option must win over
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VORTAQ_LIBRARY), dir.filePath("libvortaq.so")));
+    QProcess p;
+    start(p, {"--device-library", c.value, "--preset", "31k", "--reads", "1", "--json"},
+          {{"LD_LIBRARY_PATH", dir.path()}});
+    const Finished f = finish(p);
+    const QString &err = f.err;
+    EXPECT_EQ(f.exitCode, c.exitCode) << err.toStdString();
+    if (!c.library.isEmpty()) {
+        ASSERT_FALSE(jsonLines(f.out).empty()) << err.toStdString();
+        EXPECT_EQ(jsonLines(f.out).back()["library"].toString(),
+                  QFileInfo(c.library).canonicalFilePath());
+    }
+    if (*c.error) {
+        EXPECT_TRUE(err.contains(QLatin1String(c.error))) << err.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeviceLibraryOption,
+    ::testing::Values(
+        LibraryCase{"stand_in", "stand-in", 0, VORTAQ_LIBRARY, ""},
+        LibraryCase{"a_file", VORTAQ_LIBRARY, 0, VORTAQ_LIBRARY, ""},
+        // No /dev/comedi<n> on this machine: the comedi build loads and finds no device.
+        LibraryCase{"comedi_without_boards", "comedi", 2, VORTAQ_COMEDI_LIBRARY, ""},
+        LibraryCase{"missing_file", "/nonexistent/libvortaq.so", 2, "",
+                    "/nonexistent/libvortaq.so"},
+        LibraryCase{"empty", "", 1, "", "--device-library"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -144,6 +144,27 @@ INSTANTIATE_TEST_SUITE_P(
                        kWithoutDac + "."}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// --device-library wins over LD_LIBRARY_PATH: a build that ships by its name, or a file.
+TEST(Version, NamesTheLibraryTheOptionChose)
+{
+    const std::map<std::string, std::string> env{{"LD_LIBRARY_PATH", kBuilds + "/i386"}};
+    const std::vector<std::string> unset{"DISPLAY", "WAYLAND_DISPLAY"};
+    const std::pair<std::vector<std::string>, std::string> rows[] = {
+        {{"--device-library", "comedi"}, VORTAQ_COMEDI_LIBRARY_FILE},
+        {{"--device-library=stand-in"}, kLibrary},
+        {{"--device-library", kWithoutDac}, kWithoutDac + " (lacks the call DACDirect)"},
+    };
+    for (const auto &[options, library] : rows) {
+        std::vector<std::string> arguments = options;
+        arguments.push_back("--version");
+        const e2e::Finished f = run(arguments, env, unset);
+        ASSERT_TRUE(f.ended);
+        EXPECT_EQ(f.exitCode, 0);
+        EXPECT_EQ(f.out, "ring-etest " RING_ETEST_VERSION "\ndevice library: " + library + "\n");
+        EXPECT_EQ(f.err, "") << "the i386 build on LD_LIBRARY_PATH was never looked at";
+    }
+}
+
 TEST(Help, NeedsNoDisplayAndNamesTheOptions)
 {
     const e2e::Finished f = run({"--help"}, {}, {"DISPLAY", "WAYLAND_DISPLAY"});
