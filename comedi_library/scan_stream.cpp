@@ -44,7 +44,10 @@ ScanStream::Read ScanStream::read(std::uint32_t wanted, double *volts,
         if (got > 0) {
             staged_ += std::size_t(got);
         } else if (got == -EAGAIN) {
-            const int waited = file_.waitReadable(millisecondsUntil(deadline));
+            // Checked here too: a wait that keeps saying ready while reads find nothing must
+            // not outlast the bound.
+            const int left = millisecondsUntil(deadline);
+            const int waited = left > 0 ? file_.waitReadable(left) : 0;
             if (waited == 0)
                 return {vortaq::kTimeout, 0};
             if (waited < 0 && waited != -EINTR)

@@ -115,6 +115,14 @@ TEST_F(Streaming, ATimeOutConsumesNothingAndKeepsWhatCameForTheNextRead)
     EXPECT_EQ(second.volts, expected(0, 3));
 }
 
+TEST_F(Streaming, AWaitThatKeepsSayingReadyStillEndsAtTheBound)
+{
+    b.waitResult = 1; // ready, yet every read finds nothing
+    const Result got = read(3, 0.02);
+    EXPECT_EQ(got.code, kTimeout);
+    EXPECT_EQ(got.scans, 0u);
+}
+
 TEST_F(Streaming, AnOverrunGivesTheBufferedScansThenOneOverrunThenFreshScans)
 {
     b.stream.push_back(ScriptedBoard::samples16(scans(0, 5)));
