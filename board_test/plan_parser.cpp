@@ -1,0 +1,400 @@
+#include "plan_parser.h"
+
+#include "measurements.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace board_test {
+namespace {
+
+constexpr int kInputs = 16;
+constexpr int kOutputs = 2;
+constexpr int kMaxCounts = 65535;
+
+// Collects faults with their places.
+class Faults {
+public:
+    void add(const QString &place, const QString &message) { list_.push_back({place, message}); }
+    bool any() const { return !list_.empty(); }
+    std::vector<PlanError> take() { return std::move(list_); }
+
+private:
+    std::vector<PlanError> list_;
+};
+
+QString at(const QString &place, const QString &key)
+{
+    return place.isEmpty() ? key : place + QLatin1Char('.') + key;
+}
+
+// A value's reader: checks its type and range, stores it, or says what is wrong.
+using Field = std::function<void(const QJsonValue &, StepPlan &, const QString &, Faults &)>;
+
+Field number(double StepPlan::*field, double min, double max, const QString &what)
+{
+    return [=](const QJsonValue &v, StepPlan &s, const QString &place, Faults &f) {
+        if (!v.isDouble())
+            return f.add(place, QStringLiteral("a number is expected"));
+        const double x = v.toDouble();
+        if (!(x >= min && x <= max))
+            return f.add(place, what);
+        s.*field = x;
+    };
+}
+
+std::optional<int> wholeIn(const QJsonValue &v, int min, int max)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const double x = v.toDouble();
+    if (x != std::floor(x) || x < min || x > max)
+        return std::nullopt;
+    return int(x);
+}
+
+Field whole(int StepPlan::*field, int min, int max, const QString &what)
+{
+    return [=](const QJsonValue &v, StepPlan &s, const QString &place, Faults &f) {
+        const auto x = wholeIn(v, min, max);
+        if (!x)
+            return f.add(place, what);
+        s.*field = *x;
+    };
+}
+
+const QString kChannelText = QStringLiteral("an input channel from 0 to 15 is expected");
+
+Field channelList()
+{
+    return [](const QJsonValue &v, StepPlan &s, const QString &place, Faults &f) {
+        if (!v.isArray() || v.toArray().isEmpty())
+            return f.add(place, QStringLiteral("a list of input channels is expected"));
+        s.channels.clear();
+        const QJsonArray a = v.toArray();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const auto c = wholeIn(a[i], 0, kInputs - 1);
+            if (!c)
+                f.add(place + QStringLiteral("[%1]").arg(i), kChannelText);
+            else
+                s.channels.push_back(*c);
+        }
+    };
+}
+
+Field oneChannel()
+{
+    return [](const QJsonValue &v, StepPlan &s, const QString &place, Faults &f) {
+        const auto c = wholeIn(v, 0, kInputs - 1);
+        if (!c)
+            return f.add(place, kChannelText);
+        s.channels = {*c};
+    };
+}
+
+Field rampChannel()
+{
+    return [](const QJsonValue &v, StepPlan &s, const QString &place, Faults &f) {
+        if (v.isNull())
+            return s.rampChannel.reset();
+        const auto c = wholeIn(v, 0, kInputs - 1);
+        if (!c)
+            return f.add(place, kChannelText + QStringLiteral(", or null"));
+        s.rampChannel = *c;
+    };
+}
+
+const Field kRate = number(&StepPlan::rateHz, 1e-3, 1e7, QStringLiteral("a rate in Hz above 0"));
+
+// The keys each kind of step takes, besides kind, name, enabled and limits.
+const std::map<StepKind, std::map<QString, Field>> &kindFields()
+{
+    static const std::map<StepKind, std::map<QString, Field>> table{
+        {StepKind::Integrity,
+         {{"channels", channelList()},
+          {"rampChannel", rampChannel()},
+          {"rateHz", kRate},
+          {"seconds", number(&StepPlan::seconds, 0.1, 86400, "seconds from 0.1 to 86400")}}},
+        {StepKind::Noise,
+         {{"channels", channelList()},
+          {"rateHz", kRate},
+          {"scans",
+           whole(&StepPlan::scans, 100, 10'000'000, "a whole number of scans, 100 or more")}}},
+        {StepKind::Loopback,
+         {{"output", whole(&StepPlan::output, 0, kOutputs - 1, "an analog output, 0 or 1")},
+          {"input", whole(&StepPlan::input, 0, kInputs - 1, kChannelText)},
+          {"points",
+           whole(&StepPlan::points, 2, 65536, "a whole number of points from 2 to 65536")},
+          {"settleSeconds", number(&StepPlan::settleSeconds, 0, 60, "seconds from 0 to 60")},
+          {"averageScans",
+           whole(&StepPlan::averageScans, 1, 1'000'000, "a whole number of scans, 1 or more")},
+          {"rateHz", kRate}}},
+        {StepKind::Sine,
+         {{"channel", oneChannel()},
+          {"frequencyHz", number(&StepPlan::frequencyHz, 1e-6, 1e7, "a frequency in Hz above 0")},
+          {"rateHz", kRate}}},
+        {StepKind::Histogram,
+         {{"channel", oneChannel()},
+          {"frequencyHz", number(&StepPlan::frequencyHz, 1e-6, 1e7, "a frequency in Hz above 0")},
+          {"rateHz", kRate},
+          {"dnlResolutionLsb", number(&StepPlan::dnlResolutionLsb, 1e-3, 1, "LSB from 0.001 to 1")},
+          {"confidence",
+           number(&StepPlan::confidence, 0.5, 0.999999, "a probability from 0.5 to 0.999999")}}},
+        {StepKind::Digital, {}},
+    };
+    return table;
+}
+
+std::optional<StepKind> kindNamed(const QString &name)
+{
+    for (StepKind k : {StepKind::Integrity, StepKind::Noise, StepKind::Loopback, StepKind::Sine,
+                       StepKind::Histogram, StepKind::Digital})
+        if (kindName(k) == name)
+            return k;
+    return std::nullopt;
+}
+
+std::optional<double> limitEnd(const QJsonObject &o, const QString &key, const QString &place,
+                               Faults &f)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    if (!v.isDouble()) {
+        f.add(at(place, key), QStringLiteral("a number or null is expected"));
+        return std::nullopt;
+    }
+    return v.toDouble();
+}
+
+void readLimit(const MeasurementKind &m, const QJsonValue &v, const QString &place, StepPlan &s,
+               Faults &f)
+{
+    if (!v.isObject())
+        return f.add(place, QStringLiteral("an object with low, high and units is expected"));
+    const QJsonObject o = v.toObject();
+    for (const QString &key : o.keys())
+        if (key != "low" && key != "high" && key != "units")
+            f.add(at(place, key), QStringLiteral("unknown key; a limit has low, high and units"));
+    Limit limit{limitEnd(o, "low", place, f), limitEnd(o, "high", place, f), m.units};
+    if (o.contains("units")) {
+        if (!o.value("units").isString())
+            f.add(at(place, "units"), QStringLiteral("a string is expected"));
+        else if (o.value("units").toString() != m.units)
+            f.add(at(place, "units"), QStringLiteral("%1 is measured in %2, not %3")
+                                          .arg(m.name, m.units, o.value("units").toString()));
+    }
+    if (limit.low && limit.high && *limit.low > *limit.high)
+        f.add(place, QStringLiteral("low %1 is above high %2").arg(*limit.low).arg(*limit.high));
+    if (!limit.low && !limit.high)
+        f.add(place, QStringLiteral("a limit needs a low, a high or both"));
+    s.limits[m.name] = limit;
+}
+
+void readLimits(const QJsonValue &v, const QString &place, StepPlan &s, Faults &f)
+{
+    if (!v.isObject())
+        return f.add(place, QStringLiteral("an object of limits by measurement is expected"));
+    const QJsonObject o = v.toObject();
+    for (const QString &key : o.keys()) {
+        const auto &known = measurementsOf(s.kind);
+        const auto m = std::find_if(known.begin(), known.end(),
+                                    [&](const MeasurementKind &k) { return k.name == key; });
+        if (m == known.end()) {
+            QStringList names;
+            for (const MeasurementKind &k : known)
+                names << k.name;
+            f.add(at(place, key), QStringLiteral("a %1 step measures no such thing; it measures %2")
+                                      .arg(kindName(s.kind), names.join(QStringLiteral(", "))));
+            continue;
+        }
+        readLimit(*m, o.value(key), at(place, key), s, f);
+    }
+}
+
+// Checks that need the whole step: what a kind cannot do without.
+void checkStep(const StepPlan &s, const QJsonObject &o, const QString &place, Faults &f)
+{
+    const bool needsFrequency = s.kind == StepKind::Sine || s.kind == StepKind::Histogram;
+    if (needsFrequency && !o.contains("frequencyHz"))
+        f.add(place,
+              QStringLiteral("a %1 step needs frequencyHz, the generator's").arg(kindName(s.kind)));
+    const bool needsChannel = s.kind == StepKind::Sine || s.kind == StepKind::Histogram;
+    if (needsChannel && !o.contains("channel"))
+        f.add(place, QStringLiteral("a %1 step needs its channel").arg(kindName(s.kind)));
+    if (s.frequencyHz > 0 && s.frequencyHz >= s.rateHz / 2)
+        f.add(at(place, "frequencyHz"), QStringLiteral("%1 Hz is not below half the rate, %2 Hz")
+                                            .arg(s.frequencyHz)
+                                            .arg(s.rateHz / 2));
+    if (s.kind == StepKind::Integrity && s.rampChannel && !s.channels.empty()) {
+        const int highest = *std::max_element(s.channels.begin(), s.channels.end());
+        if (*s.rampChannel > highest)
+            f.add(at(place, "rampChannel"),
+                  QStringLiteral("channel %1 is not scanned; the step scans 0 to %2")
+                      .arg(*s.rampChannel)
+                      .arg(highest));
+    }
+}
+
+StepPlan defaultStep(StepKind kind)
+{
+    StepPlan s;
+    s.kind = kind;
+    s.name = kindName(kind);
+    if (kind == StepKind::Integrity || kind == StepKind::Noise)
+        s.channels = {0};
+    return s;
+}
+
+void readStep(const QJsonValue &v, const QString &place, Plan &plan, Faults &f)
+{
+    if (!v.isObject())
+        return f.add(place, QStringLiteral("a step is an object"));
+    const QJsonObject o = v.toObject();
+    const auto kind = kindNamed(o.value("kind").toString());
+    if (!kind)
+        return f.add(at(place, "kind"), QStringLiteral("one of integrity, noise, loopback, sine, "
+                                                       "histogram, digital is expected"));
+    StepPlan s = defaultStep(*kind);
+    const auto &fields = kindFields().at(*kind);
+    for (const QString &key : o.keys()) {
+        const QJsonValue value = o.value(key);
+        if (key == "kind")
+            continue;
+        if (key == "name") {
+            value.isString() ? void(s.name = value.toString())
+                             : f.add(at(place, key), QStringLiteral("a string is expected"));
+        } else if (key == "enabled") {
+            value.isBool() ? void(s.enabled = value.toBool())
+                           : f.add(at(place, key), QStringLiteral("true or false is expected"));
+        } else if (key == "limits") {
+            readLimits(value, at(place, key), s, f);
+        } else if (const auto field = fields.find(key); field != fields.end()) {
+            field->second(value, s, at(place, key), f);
+        } else {
+            f.add(at(place, key), QStringLiteral("unknown key for a %1 step").arg(kindName(*kind)));
+        }
+    }
+    checkStep(s, o, place, f);
+    plan.steps.push_back(s);
+}
+
+void readRest(const QJsonValue &v, Plan &plan, Faults &f)
+{
+    const QString place = QStringLiteral("rest");
+    if (!v.isObject())
+        return f.add(
+            place, QStringLiteral("an object with dac0, dac1, portA and portALevels is expected"));
+    const QJsonObject o = v.toObject();
+    for (const QString &key : o.keys()) {
+        const QJsonValue value = o.value(key);
+        if (key == "dac0" || key == "dac1") {
+            const auto x = wholeIn(value, 0, kMaxCounts);
+            if (!x)
+                f.add(at(place, key), QStringLiteral("counts from 0 to 65535 are expected"));
+            else
+                (key == "dac0" ? plan.rest.dac0 : plan.rest.dac1) = *x;
+        } else if (key == "portA") {
+            const QString mode = value.toString();
+            if (mode != "input" && mode != "output")
+                f.add(at(place, key), QStringLiteral("input or output is expected"));
+            plan.rest.portAOutput = mode == "output";
+        } else if (key == "portALevels") {
+            const auto x = wholeIn(value, 0, 255);
+            if (!x)
+                f.add(at(place, key), QStringLiteral("levels from 0 to 255 are expected"));
+            else
+                plan.rest.portALevels = *x;
+        } else {
+            f.add(at(place, key),
+                  QStringLiteral("unknown key; rest has dac0, dac1, portA and portALevels"));
+        }
+    }
+}
+
+QString lineAndColumn(const QByteArray &json, int offset)
+{
+    int line = 1, column = 1;
+    for (int i = 0; i < offset && i < json.size(); ++i) {
+        if (json[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+}
+
+} // namespace
+
+QString kindName(StepKind kind)
+{
+    switch (kind) {
+    case StepKind::Integrity:
+        return QStringLiteral("integrity");
+    case StepKind::Noise:
+        return QStringLiteral("noise");
+    case StepKind::Loopback:
+        return QStringLiteral("loopback");
+    case StepKind::Sine:
+        return QStringLiteral("sine");
+    case StepKind::Histogram:
+        return QStringLiteral("histogram");
+    case StepKind::Digital:
+        return QStringLiteral("digital");
+    }
+    return {};
+}
+
+ParsedPlan parsePlan(const QByteArray &json)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        // Qt's offset is past the character that broke the parse.
+        return std::vector<PlanError>{
+            {lineAndColumn(json, std::max(0, error.offset - 1)), error.errorString()}};
+    if (!doc.isObject())
+        return std::vector<PlanError>{
+            {QStringLiteral("(top)"), QStringLiteral("a plan is an object")}};
+    const QJsonObject o = doc.object();
+    Faults f;
+    Plan plan;
+    if (o.value("planVersion") != QJsonValue(1))
+        f.add(QStringLiteral("planVersion"),
+              QStringLiteral("1 is expected: the only version there is"));
+    for (const QString &key : o.keys()) {
+        const QJsonValue v = o.value(key);
+        if (key == "planVersion") {
+            continue;
+        } else if (key == "name") {
+            v.isString() ? void(plan.name = v.toString())
+                         : f.add(key, QStringLiteral("a string is expected"));
+        } else if (key == "rest") {
+            readRest(v, plan, f);
+        } else if (key == "steps") {
+            if (!v.isArray()) {
+                f.add(key, QStringLiteral("a list of steps is expected"));
+                continue;
+            }
+            const QJsonArray steps = v.toArray();
+            for (qsizetype i = 0; i < steps.size(); ++i)
+                readStep(steps[i], QStringLiteral("steps[%1]").arg(i), plan, f);
+        } else {
+            f.add(key, QStringLiteral("unknown key; a plan has planVersion, name, rest and steps"));
+        }
+    }
+    if (!o.contains("steps"))
+        f.add(QStringLiteral("steps"), QStringLiteral("a plan needs its steps"));
+    if (f.any())
+        return f.take();
+    return plan;
+}
+
+} // namespace board_test
