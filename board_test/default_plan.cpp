@@ -29,6 +29,7 @@ QByteArray defaultPlanJson()
       "rateHz": 10000,
       "scans": 20000,
       "limits": {
+        "offsetMv": {"low": -1.5, "high": 1.5, "units": "mV"},
         "offsetLsb": {"low": -4, "high": 4, "units": "LSB"},
         "noiseLsbRms": {"high": 2, "units": "LSB"},
         "peakToPeakLsb": {"high": 16, "units": "LSB"},

@@ -40,9 +40,9 @@ TransferFit fitTransfer(std::span<const TransferPoint> points, double idealVolts
     for (std::size_t i = 1; i < n; ++i) {
         const double step = points[i].inputVolts - points[i - 1].inputVolts;
         const double expected = f.voltsPerCode * (points[i].outputCode - points[i - 1].outputCode);
-        f.dnl.push_back(expected != 0 ? step / expected - 1 : 0);
+        f.dnl.push_back((step - expected) / inputLsbVolts);
         f.maxAbsDnl = std::max(f.maxAbsDnl, std::abs(f.dnl.back()));
-        f.monotonic = f.monotonic && step > 0;
+        f.monotonic = f.monotonic && step >= 0; // a step below the input's resolution reads equal
     }
     return f;
 }

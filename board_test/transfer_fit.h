@@ -19,7 +19,7 @@ struct TransferFit {
     double gainError = 0;            // slope over the ideal slope, less one
     std::vector<double> inlBestFit;  // per point, from the least-squares line
     std::vector<double> inlEndpoint; // per point, from the line through the first and last
-    std::vector<double> dnl;         // per step between points: its size over the line's, less 1
+    std::vector<double> dnl;         // per step between points: its size less the line's
     double maxAbsInlBestFit = 0;
     double maxAbsInlEndpoint = 0;
     double maxAbsDnl = 0;

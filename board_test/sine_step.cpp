@@ -1,0 +1,107 @@
+#include "converter_scale.h"
+#include "sine_fit.h"
+#include "sine_record.h"
+#include "spectrum.h"
+#include "steps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace board_test {
+namespace {
+
+constexpr double kReadSeconds = 0.2;
+constexpr std::size_t kPreferredRecord = 65536;
+constexpr std::size_t kShortestRecord = 4096;
+constexpr std::size_t kLongestRecord = 1 << 20;
+constexpr double kLeastAmplitude = 0.01; // of full scale: less is no generator at all
+constexpr double kMostSaturated = 0.001;
+constexpr std::size_t kResidualsKept = 4096;
+
+std::vector<double> recordOf(const StepPlan &plan, Bench &bench, SineRecord &record, double &realHz)
+{
+    const int channel = plan.channels.front();
+    std::vector<double> samples;
+    bench.stream(
+        plan.rateHz, channel + 1,
+        std::uint32_t(std::max(1.0, std::round(plan.rateHz * kReadSeconds))), std::nullopt,
+        [&](std::span<const double> scans, const acquisition::ReadEvent &) {
+            for (std::size_t i = std::size_t(channel);
+                 i < scans.size() && samples.size() < record.samples; i += std::size_t(channel + 1))
+                samples.push_back(scans[i]);
+            bench.progress().stepProgress(double(samples.size()) / double(record.samples));
+            return samples.size() < record.samples;
+        },
+        [&](double hz) {
+            realHz = hz; // coherence needs the rate the board really runs
+            record = chooseSineRecord(hz, plan.frequencyHz, kPreferredRecord, kShortestRecord,
+                                      kLongestRecord);
+        });
+    return samples;
+}
+
+void checkSignal(const std::vector<double> &samples, const SineFit &fit,
+                 const ConverterScale &scale)
+{
+    if (fit.amplitude() < kLeastAmplitude * scale.highVolts)
+        throw FixtureError("no sine on the input: is the generator on and connected?");
+    std::size_t saturated = 0;
+    for (const double v : samples) {
+        const auto code = scale.code(v);
+        saturated += !code || *code == 0 || *code + 1 == std::uint32_t(scale.codes());
+    }
+    if (double(saturated) > kMostSaturated * double(samples.size()))
+        throw FixtureError("the sine saturates the input: lower its amplitude");
+}
+
+} // namespace
+
+void runSine(const StepPlan &plan, Bench &bench, StepResult &result)
+{
+    SineRecord record;
+    double realHz = 0;
+    const std::vector<double> samples = recordOf(plan, bench, record, realHz);
+    const ConverterScale scale;
+    const SineFit first = fitSineAt(samples, plan.frequencyHz / realHz);
+    checkSignal(samples, first, scale);
+    const SineFit fit = refineSine(samples, first);
+    const double cycles =
+        record.coherent ? record.cycles : fit.w / (2 * std::numbers::pi) * double(samples.size());
+    const SpectrumFigures spectrum = analyseSpectrum(samples, cycles, scale.highVolts);
+    const double bits =
+        (spectrum.sinadDb - 1.76 + 20 * std::log10(scale.highVolts / fit.amplitude())) / 6.02;
+    const QString label = QStringLiteral("input %1").arg(plan.channels.front());
+    measure(result, plan, QStringLiteral("sinadDb"), label, spectrum.sinadDb);
+    measure(result, plan, QStringLiteral("effectiveBits"), label, bits);
+    measure(result, plan, QStringLiteral("thdDb"), label, spectrum.thdDb);
+    measure(result, plan, QStringLiteral("sfdrDb"), label, spectrum.sfdrDb);
+    result.diagnostics = {{"realRateHz", realHz},
+                          {"recordSamples", double(samples.size())},
+                          {"coherent", record.coherent},
+                          {"cycles", cycles},
+                          {"windowed", spectrum.windowed},
+                          {"amplitudeVolts", fit.amplitude()},
+                          {"offsetVolts", fit.c},
+                          {"frequencyHz", fit.w / (2 * std::numbers::pi) * realHz},
+                          {"fitIterations", fit.iterations},
+                          {"fitConverged", fit.converged},
+                          {"fitRmsResidualVolts", fit.rmsResidual}};
+    Curve residuals{
+        QStringLiteral("fit residuals"), QStringLiteral("sample"), QStringLiteral("V"), {}, {}};
+    for (std::size_t i = 0; i < std::min(kResidualsKept, fit.residuals.size()); ++i) {
+        residuals.x.push_back(double(i));
+        residuals.y.push_back(fit.residuals[i]);
+    }
+    Curve spectrumCurve{
+        QStringLiteral("spectrum"), QStringLiteral("Hz"), QStringLiteral("dBFS"), {}, {}};
+    for (std::size_t k = 0; k < spectrum.dbfs.size(); ++k) {
+        spectrumCurve.x.push_back(double(k) * realHz / double(samples.size()));
+        spectrumCurve.y.push_back(spectrum.dbfs[k]);
+    }
+    result.curves.push_back(std::move(residuals));
+    result.curves.push_back(std::move(spectrumCurve));
+    result.raw.push_back({QStringLiteral("record"), realHz, 1, {samples.begin(), samples.end()}});
+}
+
+} // namespace board_test
