@@ -1,8 +1,9 @@
 #include "device_model.h"
 
+#include "board_signal.h"
+#include "port_faults.h"
 #include "result_codes.h"
 #include "ring_request.h"
-#include "signal_generator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,7 +139,7 @@ void DeviceModel::deliver(uint32_t scans, double *volts)
 {
     const RingRequest &request = run_->request();
     const SignalSource source{{dacCounts_[0], dacCounts_[1]}, request.clock.divisor()};
-    fillScans(run_->consumed(), scans, request.channels, source, volts);
+    fillBoardScans(run_->consumed(), scans, request.channels, source, board_, volts);
     run_->consume(scans);
 }
 
@@ -195,7 +196,8 @@ uint32_t DeviceModel::readDigital(uint32_t device, uint32_t *data)
     if (!data)
         return kInvalidParameter;
     const std::lock_guard lock(mutex_);
-    *data = ports_.levels(clock_.now());
+    const bool portADrives = (ports_.outputMask() & 1u) != 0;
+    *data = levelsWithFaults(ports_.levels(clock_.now()), portADrives, board_.portA);
     return kOk;
 }
 
@@ -230,6 +232,18 @@ void DeviceModel::setStall(Stall stall)
 {
     const std::lock_guard lock(mutex_);
     controls_.stall = stall;
+}
+
+void DeviceModel::setImperfections(const Imperfections &board)
+{
+    const std::lock_guard lock(mutex_);
+    board_ = board;
+}
+
+Imperfections DeviceModel::imperfections() const
+{
+    const std::lock_guard lock(mutex_);
+    return board_;
 }
 
 } // namespace vortaq

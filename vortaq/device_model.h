@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "digital_ports.h"
+#include "imperfections.h"
 #include "ring_run.h"
 
 #include <cstdint>
@@ -38,6 +39,9 @@ struct ModelState {
 // Test-only controls (see OverrunControls), applied from the next ring start: a ring limit in
 // scans, and a stall of one read per run before it looks at the ring. They are settings of the
 // test bench, not of the device, so powerUp() keeps them.
+//
+// Imperfections make it a flawed board for a board test to measure: they apply from the next
+// read of samples or digital levels, and powerUp() keeps them as the board's own.
 class DeviceModel {
 public:
     static constexpr uint32_t kFirstDeviceSelector = 0xFFFFFFFD;
@@ -69,6 +73,8 @@ public:
 
     void setRingScans(uint32_t scans);
     void setStall(Stall stall);
+    void setImperfections(const Imperfections &board);
+    Imperfections imperfections() const;
 
 private:
     using Lock = std::unique_lock<std::mutex>;
@@ -86,6 +92,7 @@ private:
     DigitalPorts ports_;
     uint16_t dacCounts_[2] = {0, 0};
     OverrunControls controls_;
+    Imperfections board_;
 };
 
 } // namespace vortaq

@@ -1,6 +1,7 @@
 #include "signal_generator.h"
 
 #include "converter.h"
+#include "noise.h"
 
 #include <cmath>
 #include <numbers>
@@ -11,15 +12,6 @@ namespace {
 
 constexpr uint64_t kTicksPerSecond = 10'000'000;
 constexpr double kNoiseVolts = 0.0005;
-
-// splitmix64 finaliser: a well-mixed hash, so the noise needs no state.
-uint64_t mix(uint64_t x)
-{
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
 
 // Uniform in [-1, 1).
 double noise(uint64_t scan, unsigned channel)
@@ -42,17 +34,25 @@ double sineVolts(uint64_t scan, unsigned channel, uint32_t divisor)
 
 } // namespace
 
-double sampleVolts(uint64_t scan, unsigned channel, const SignalSource &source)
+double analogVolts(uint64_t scan, unsigned channel, const SignalSource &source)
 {
     switch (channel) {
     case 0:
     case 1:
-        return quantise(dacVolts(source.dacCounts[channel]));
+        return dacVolts(source.dacCounts[channel]);
     case 2:
         return inputVolts(static_cast<uint16_t>(scan));
     default:
-        return quantise(sineVolts(scan, channel, source.divisor));
+        return sineVolts(scan, channel, source.divisor);
     }
+}
+
+double sampleVolts(uint64_t scan, unsigned channel, const SignalSource &source)
+{
+    // The sawtooth already stands on the grid.
+    if (channel == 2)
+        return inputVolts(static_cast<uint16_t>(scan));
+    return quantise(analogVolts(scan, channel, source));
 }
 
 void fillScans(uint64_t firstScan, uint32_t scans, ChannelRange channels,

@@ -17,6 +17,9 @@ struct SignalSource {
 // Quantised volts; a pure function of its arguments.
 double sampleVolts(uint64_t scan, unsigned channel, const SignalSource &source);
 
+// The same before the converter: what an ideal channel carries, unquantised.
+double analogVolts(uint64_t scan, unsigned channel, const SignalSource &source);
+
 // Writes `scans` scans from `firstScan` on, channels first to last within each scan.
 void fillScans(uint64_t firstScan, uint32_t scans, ChannelRange channels,
                const SignalSource &source, double *out);

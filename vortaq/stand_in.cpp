@@ -1,5 +1,7 @@
 #include "stand_in.h"
 
+#include "imperfections_spec.h"
+
 #include <new>
 
 namespace vortaq {
@@ -22,6 +24,7 @@ void StandIn::readEnvironment()
     const OverrunControls controls = OverrunControls::fromEnvironment();
     model.setRingScans(controls.ringScans);
     model.setStall(controls.stall);
+    model.setImperfections(imperfectionsFromEnvironment());
 }
 
 StandIn &standIn()

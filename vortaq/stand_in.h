@@ -13,7 +13,7 @@ namespace vortaq {
 struct StandIn {
     StandIn();
     void reset();
-    // The trace descriptor and the overrun controls from the environment.
+    // The trace descriptor, the overrun controls and the imperfections from the environment.
     void readEnvironment();
 
     RealClock clock;

@@ -1,4 +1,5 @@
 // The exported test controls of the stand-in device.
+#include "imperfections_spec.h"
 #include "result_codes.h"
 #include "stand_in.h"
 #include "trace_line.h"
@@ -51,4 +52,16 @@ void VORTAQ_Test_Stall(uint32_t read, uint32_t milliseconds)
         line.dec("read", read).dec("milliseconds", milliseconds).result(kOk);
         device.trace.write(line.finish());
     }
+}
+
+uint32_t VORTAQ_Test_SetImperfections(const char *spec)
+{
+    StandIn &device = standIn();
+    const auto board = spec ? imperfectionsOf(spec) : std::nullopt;
+    if (board)
+        device.model.setImperfections(*board);
+    const uint32_t result = board ? kOk : kInvalidParameter;
+    if (device.trace.enabled())
+        device.trace.write(TraceLine(__func__).text("spec", spec).result(result).finish());
+    return result;
 }

@@ -16,9 +16,10 @@ uint32_t VORTAQ_Test_FailNext(const char *function, uint32_t count, uint32_t cod
 
 /* Powers the simulated device up afresh: ends any run, DACs to 0 counts, all digital ports
  * inputs with latches 0, port A's counter back to 0, every armed failure disarmed. Also reads
- * VORTAQ_TRACE_FD, VORTAQ_TEST_RING_SCANS and VORTAQ_TEST_STALL again, so a test can start
- * tracing after the library was first used; the two overrun controls become what the
- * environment says (off when unset), whatever the functions below had set. */
+ * VORTAQ_TRACE_FD, VORTAQ_TEST_RING_SCANS, VORTAQ_TEST_STALL and VORTAQ_IMPERFECTIONS again, so
+ * a test can start tracing after the library was first used; the two overrun controls and the
+ * imperfections become what the environment says (off when unset), whatever the functions below
+ * had set. */
 void VORTAQ_Test_Reset(void);
 
 /* Overruns on demand. These two controls make a ring overrun (read result 111) come within
@@ -42,6 +43,57 @@ void VORTAQ_Test_RingScans(uint32_t scans);
  * with fresh scans at the 6th. A run that ends during the stall gives the read 21. R = 0 or
  * MS = 0: no stall. */
 void VORTAQ_Test_Stall(uint32_t read, uint32_t milliseconds);
+
+/* An imperfect board, for proving a board test. Replaces all imperfections with those of `spec`
+ * and returns 0; a null or malformed spec returns 87 and changes nothing; "" makes the board
+ * perfect again. VORTAQ_IMPERFECTIONS holds a spec too, read at the first call and again by
+ * VORTAQ_Test_Reset (unset or malformed: a perfect board). They apply from the next read of
+ * samples or digital levels and outlast a run's end; they are the board's own, so only this
+ * function and VORTAQ_Test_Reset change them. With none set, every sample is as before.
+ *
+ * A spec is items separated by ';' (empty items add nothing), no blanks:
+ *   spec     = [item] { ";" [item] }
+ *   item     = target "." property "=" value  |  "loop" d "=broken"
+ * c is an input channel 0..15, d a DAC 0..1, p and q pins 0..7 of port A, all in decimal. A
+ * value is a plain decimal number (digits, an optional '.', an optional leading '-'; no '+', no
+ * exponent). Items of one target combine; a property given twice takes the last value. An
+ * unknown target or property, an index or value out of range, a missing '=' or anything else
+ * makes the whole spec malformed. One input LSB is 20 V / 65536.
+ *
+ * Input c: its pin's volts v go through these in order, each on what the one before left:
+ *   in<c>.sine=<Hz>      the pin carries 10.2 V peak sin(2 pi Hz t) in place of its signal
+ *                        (channels 0 and 1: in place of the DAC), t = scan x scan period, so
+ *                        0 V rising at scan 0 and exact in long runs; 0 < Hz <= 5000000, at
+ *                        most 9 decimals. The code-density test signal: it overdrives +-10 V.
+ *   in<c>.gain=<rel>     v x (1 + rel); 0.0005 is +0.05 %. -1 < rel <= 1
+ *   in<c>.offset=<LSB>   v + LSB. |LSB| <= 65536, likewise for the bows
+ *   in<c>.bow2=<LSB>     v + LSB x 4x(1-x), x = (v + 10 V) / 20 V clamped to 0..1: all of it
+ *                        at mid-scale, none at the ends
+ *   in<c>.bow3=<LSB>     v + LSB x 6 sqrt(3) x(1-x)(1-2x): peaks of +-LSB at x = 0.5 -+ 0.289,
+ *                        positive below mid-scale for positive LSB, 0 at mid-scale and ends
+ *   in<c>.noise=<LSB>    v + white gaussian noise of that rms (0..65536), a fixed function of
+ *                        scan index and channel, so the same scan gives the same sample
+ * then the converter rounds v to the nearest code (clamped to 0..65535), with
+ *   in<c>.dnl=<LSB>      0 < LSB < 1: every code that is a multiple of 64 (0, 64, ..., 65472) has
+ *                        a step that much wider, taken from the bottom of the next code's step
+ *   in<c>.missing=<code>[,<code>...]  up to 64 codes 0..65534 that never come: a voltage in a
+ *                        missing code's step reads as the next code above that is not missing
+ * DAC d, on the volts of counts n (5 V x n / 65535) before they reach input d; x = n / 65535:
+ *   out<d>.gain=<rel>    volts x (1 + rel). -1 < rel <= 1
+ *   out<d>.offset=<mV>   + mV. |mV| <= 10000, likewise for the bows
+ *   out<d>.bow2=<mV>     + mV x 4x(1-x)
+ *   out<d>.bow3=<mV>     + mV x 6 sqrt(3) x(1-x)(1-2x)
+ *   out<d>.noise=<mV>    + white gaussian noise of that rms (0..10000), a fixed function of
+ *                        scan index and DAC
+ *   loop<d>=broken       input d no longer sees DAC d: its pin is at 0 V
+ * Port A, on what DIO_ReadAll reads:
+ *   portA.stuck<p>=0|1   pin p reads that level whatever drives it
+ *   portA.short=<p>-<q>  p != q; while port A is an output, both pins read the AND of what is
+ *                        driven on them (the low side wins). Stuck pins still read their level.
+ *
+ * Example: "in3.gain=0.0005;in3.offset=-2.5;in3.missing=1000,40000;out0.offset=1.2;
+ * portA.stuck7=0;portA.short=2-5" (one string). */
+uint32_t VORTAQ_Test_SetImperfections(const char *spec);
 
 /* Call trace. When the environment variable VORTAQ_TRACE_FD holds the decimal number of an open
  * file descriptor (read at the first call, and again by VORTAQ_Test_Reset), every call writes one
@@ -71,10 +123,11 @@ void VORTAQ_Test_Stall(uint32_t read, uint32_t milliseconds);
  *   VORTAQ_Test_Reset -> 0
  *   VORTAQ_Test_RingScans scans=20000 -> 0
  *   VORTAQ_Test_Stall read=5 milliseconds=1000 -> 0
+ *   VORTAQ_Test_SetImperfections spec=in3.gain=0.0005;in3.offset=-2.5; -> 0
  *
  * The state fields are left out when the call failed, except running= and real= of the ring
- * start (real=0 when no run is on). A stream name is cut at 32 characters, with every byte
- * outside '!'..'~' shown as '?'. A read that gives 111 names the scans the overrun dropped,
+ * start (real=0 when no run is on). A stream name or spec is cut at 32 characters, with every
+ * byte outside '!'..'~' shown as '?'. A read that gives 111 names the scans the overrun dropped,
  * discarded=first..last, scan indexes counted from 0 at the run's start; reading goes on at scan
  * last + 1. */
 

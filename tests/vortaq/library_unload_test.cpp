@@ -61,6 +61,22 @@ TEST(LibraryUnloadTest, AFreshLoadReadsTheRingLimitAtItsFirstCall)
     dlclose(library.handle);
 }
 
+TEST(LibraryUnloadTest, AFreshLoadReadsTheImperfectionsAtItsFirstCall)
+{
+    setenv("VORTAQ_IMPERFECTIONS", "in0.offset=5", 1);
+    const Library library;
+    ASSERT_TRUE(library.start && library.read) << dlerror();
+    auto block = programBlock(0);
+    const uint32_t started = startRun(library, block, 1000);
+    unsetenv("VORTAQ_IMPERFECTIONS");
+    ASSERT_EQ(started, 0u);
+    double volts = 99;
+    uint32_t scans = 1;
+    EXPECT_EQ(library.read(kFirstDevice, block.data(), &scans, &volts, 0.4), 0u);
+    EXPECT_EQ(sawtoothStep(volts), 32768 + 5) << "0 V from DAC 0 and 5 LSB of offset";
+    dlclose(library.handle);
+}
+
 TEST(LibraryUnloadDeathTest, ExitsCleanlyWithARunOnAndAReadWaiting)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
