@@ -18,6 +18,7 @@ constexpr std::size_t kLongestRecord = 1 << 20;
 constexpr double kLeastAmplitude = 0.01; // of full scale: less is no generator at all
 constexpr double kMostSaturated = 0.001;
 constexpr std::size_t kResidualsKept = 4096;
+constexpr double kLeastWindowedCycles = 20; // a window needs many cycles to part tone from leak
 
 std::vector<double> recordOf(const StepPlan &plan, Bench &bench, SineRecord &record, double &realHz)
 {
@@ -65,6 +66,16 @@ void runSine(const StepPlan &plan, Bench &bench, StepResult &result)
     const ConverterScale scale;
     const SineFit first = fitSineAt(samples, plan.frequencyHz / realHz);
     checkSignal(samples, first, scale);
+    if (!record.coherent &&
+        double(samples.size()) * plan.frequencyHz / realHz < kLeastWindowedCycles)
+        throw FixtureError(
+            QStringLiteral("%1 Hz at %2 Hz gives too few cycles in %3 samples and no "
+                           "whole number of them: choose a rate that is a whole "
+                           "multiple of the frequency, or a higher frequency")
+                .arg(plan.frequencyHz)
+                .arg(realHz)
+                .arg(samples.size())
+                .toStdString());
     const SineFit fit = refineSine(samples, first);
     const double cycles =
         record.coherent ? record.cycles : fit.w / (2 * std::numbers::pi) * double(samples.size());
