@@ -29,6 +29,8 @@ void describe(QCommandLineParser &parser)
 // What no single option can tell: options that exclude each other or depend on the channels.
 std::optional<QString> checkTogether(const Options &o, const QCommandLineParser &parser)
 {
+    if (o.boardTest && o.exportCsv)
+        return QStringLiteral("--board-test and --export-csv exclude each other: give one");
     if (o.seconds && o.reads)
         return QStringLiteral("--seconds %1 and --reads %2 exclude each other: give one")
             .arg(parser.value(QStringLiteral("seconds")), parser.value(QStringLiteral("reads")));
@@ -74,10 +76,11 @@ ParseOutcome parseArguments(const QStringList &arguments)
         return {Kind::Help, {}, parser.helpText() + QLatin1Char('\n') + exitCodeHelp()};
     if (parser.isSet(version))
         return {Kind::Version, {}, {}};
-    // Only the CSV export takes an argument: its output file.
+    // Only the CSV export takes an argument, its output file, and the board test, its plan.
     const QStringList positional = parser.positionalArguments();
     const bool exporting = parser.isSet(QStringLiteral("export-csv"));
-    if (positional.size() > (exporting ? 1 : 0))
+    const bool boardTest = parser.isSet(QStringLiteral("board-test"));
+    if (positional.size() > (exporting || boardTest ? 1 : 0))
         return usageError(QStringLiteral("unexpected argument '%1'").arg(positional.last()));
     if (exporting && positional.isEmpty())
         return usageError(QStringLiteral("--export-csv RECORDING needs the output file: "
@@ -85,6 +88,8 @@ ParseOutcome parseArguments(const QStringList &arguments)
     ParseOutcome out = applyOptions(parser);
     if (out.kind == Kind::Run && out.options.exportCsv)
         out.options.exportCsv->out = positional.first();
+    if (out.kind == Kind::Run && out.options.boardTest && !positional.isEmpty())
+        out.options.boardTest->planFile = positional.first();
     return out;
 }
 

@@ -20,6 +20,15 @@ struct CsvExportRequest {
 };
 
 // Everything a run of the command-line program is asked to do.
+// A board test instead of a run: the plan (empty: the default one) and where its record goes.
+struct BoardTestRequest {
+    QString planFile;
+    QString serial;
+    QString resultsFile; // JSON record
+    QString junitFile;   // JUnit XML
+    QString rawFile;     // HDF5 raw samples
+};
+
 struct Options {
     QString preset = QStringLiteral("startup");
     acquisition::RunSettings settings;
@@ -33,6 +42,8 @@ struct Options {
     bool json = false;
     QString recordFile; // empty: no recording
     std::optional<CsvExportRequest> exportCsv;
+    std::optional<BoardTestRequest> boardTest;
+    bool printDefaultPlan = false;
 
     double secondsToRun() const { return seconds.value_or(kDefaultSeconds); }
 };

@@ -1,6 +1,7 @@
 #include "cli_program.h"
 
 #include "argument_parser.h"
+#include "board_test_session.h"
 #include "csv_export.h"
 #include "exit_codes.h"
 #include "run_session.h"
@@ -45,8 +46,12 @@ int runProgram(const QStringList &arguments, Environment &env)
     case ParseOutcome::Kind::Run:
         break;
     }
+    if (parsed.options.printDefaultPlan)
+        return printDefaultPlan(env);
     if (parsed.options.exportCsv)
         return exportRecording(*parsed.options.exportCsv, env);
+    if (parsed.options.boardTest)
+        return runBoardTestSession(*parsed.options.boardTest, env);
     return int(RunSession(parsed.options, env).run());
 }
 

@@ -16,7 +16,11 @@ QString exitCodeHelp()
         "  6    --require-caught-up: a read after the first two was not about 200 ms after\n"
         "       the one before\n"
         "  130  interrupted by SIGINT (Ctrl+C) or SIGTERM; the run was ended cleanly\n"
-        "When several apply, the first of 2, 4, 3, 6, 5, 130 in that order wins.\n");
+        "When several apply, the first of 2, 4, 3, 6, 5, 130 in that order wins.\n"
+        "A board test (--board-test) exits with 0 passed, 1 a usage or plan error (nothing\n"
+        "was called), 2 no device, 7 a measurement outside its limits, 8 a step that could\n"
+        "not measure (a fixture error), 5 a record that could not be written, 130\n"
+        "interrupted (the outputs put back first); the first of 130, 2, 8, 7, 5 wins.\n");
 }
 
 } // namespace cli

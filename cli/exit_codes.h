@@ -14,6 +14,8 @@ enum class ExitCode : int {
     ScansLost = 4,    // overrun or ramp break beyond the allowed loss
     ReportFailed = 5, // stdout, the recording or the export could not be written
     NotCaughtUp = 6,  // with --require-caught-up, a read after the first two came off pace
+    LimitFailed = 7,  // a board test: a measurement outside its limits
+    FixtureError = 8, // a board test: a step could not measure (wiring, signal, device refused)
     Interrupted = 130,
 };
 

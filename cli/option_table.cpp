@@ -117,6 +117,51 @@ void addRecorderRows(std::vector<OptionRow> &rows)
                                     &CsvExportRequest::interval));
 }
 
+// A value of the board test's: a file or a text, which needs --board-test before it.
+OptionRow boardTestRow(const QString &name, const QString &valueName, const QString &description,
+                       QString BoardTestRequest::*field)
+{
+    return {{name}, valueName, description, [=](Options &o, const QString &v) -> Error {
+                if (v.isEmpty())
+                    return invalidValue(QStringLiteral("--") + name, v, QStringLiteral("a value"));
+                if (!o.boardTest)
+                    return QStringLiteral("--%1 needs --board-test").arg(name);
+                (*o.boardTest).*field = v;
+                return std::nullopt;
+            }};
+}
+
+void addBoardTestRows(std::vector<OptionRow> &rows)
+{
+    rows.push_back({{QStringLiteral("board-test")},
+                    {},
+                    QStringLiteral("Instead of a run, test the board with the plan PLAN.json given "
+                                   "as the argument, or the default plan: --board-test "
+                                   "[PLAN.json]. Exit codes below."),
+                    [](Options &o, const QString &) -> Error {
+                        o.boardTest = o.boardTest.value_or(BoardTestRequest{});
+                        return std::nullopt;
+                    }});
+    rows.push_back(boardTestRow(QStringLiteral("serial"), QStringLiteral("S"),
+                                QStringLiteral("The board's serial, for the record."),
+                                &BoardTestRequest::serial));
+    rows.push_back(boardTestRow(QStringLiteral("results"), QStringLiteral("OUT.json"),
+                                QStringLiteral("Write the board test's record as JSON."),
+                                &BoardTestRequest::resultsFile));
+    rows.push_back(boardTestRow(QStringLiteral("junit"), QStringLiteral("OUT.xml"),
+                                QStringLiteral("Write the board test's measurements as JUnit "
+                                               "XML, one test case each."),
+                                &BoardTestRequest::junitFile));
+    rows.push_back(boardTestRow(QStringLiteral("raw"), QStringLiteral("OUT.h5"),
+                                QStringLiteral("Write the samples of every step of the board test "
+                                               "to an HDF5 file."),
+                                &BoardTestRequest::rawFile));
+    rows.push_back(flagRow(QStringLiteral("print-default-plan"),
+                           QStringLiteral("Write the default board-test plan to stdout, to start "
+                                          "a plan of your own from."),
+                           &Options::printDefaultPlan));
+}
+
 std::vector<OptionRow> buildTable()
 {
     std::vector<OptionRow> rows;
@@ -202,6 +247,7 @@ std::vector<OptionRow> buildTable()
                         return std::nullopt;
                     }});
     addRecorderRows(rows);
+    addBoardTestRows(rows);
     return rows;
 }
 

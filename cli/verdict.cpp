@@ -75,6 +75,10 @@ QString verdictName(ExitCode code)
         return QStringLiteral("report failed");
     case ExitCode::NotCaughtUp:
         return QStringLiteral("not caught up");
+    case ExitCode::LimitFailed:
+        return QStringLiteral("limit failed");
+    case ExitCode::FixtureError:
+        return QStringLiteral("fixture error");
     case ExitCode::Interrupted:
         return QStringLiteral("interrupted");
     }

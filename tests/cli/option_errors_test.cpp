@@ -33,6 +33,13 @@ TEST_P(OptionErrors, NameTheOptionAndStartNothing)
 INSTANTIATE_TEST_SUITE_P(
     Table, OptionErrors,
     ::testing::Values(
+        BadArguments{{"--serial", "S1"}, "--serial needs --board-test"},
+        BadArguments{{"--results", "r.json"}, "--results needs --board-test"},
+        BadArguments{{"--board-test", "a.json", "b.json"}, "unexpected argument 'b.json'"},
+        BadArguments{{"--board-test", "--export-csv", "r.h5", "out.csv"},
+                     "--board-test and --export-csv exclude each other"},
+        BadArguments{{"--board-test", "--device-library", ""},
+                     "invalid value '' for --device-library"},
         BadArguments{{"--preset", "40k"},
                      "invalid value '40k' for --preset: expected one of startup, 31k, 25k, test"},
         BadArguments{{"--rate", "0"}, "invalid value '0' for --rate: expected a number of Hz"},

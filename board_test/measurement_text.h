@@ -1,0 +1,21 @@
+#pragma once
+
+#include "result.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace board_test {
+
+// A value as the reports write it: six significant digits, "nan" and "inf" as such.
+QString valueText(double value);
+
+// A limit as an interval, open ends as infinities: "[-0.1, 0.1]", "(-inf, 3]", "no limit".
+QString limitText(const std::optional<Limit> &limit);
+
+// One line for tables and failure lists:
+// "gainErrorPercent  output 0 -> input 0  0.0512 %  [-0.1, 0.1]  passed".
+QString measurementLine(const Measurement &m);
+
+} // namespace board_test

@@ -1,0 +1,162 @@
+#include "board_test_session.h"
+
+#include "board_test_run.h"
+#include "default_plan.h"
+#include "exit_codes.h"
+#include "junit_xml.h"
+#include "plan_parser.h"
+#include "raw_file.h"
+#include "record_json.h"
+#include "verdict_exit.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace cli {
+namespace {
+
+using namespace board_test;
+
+// "step 3 of 7, loopback 'output 0 into input 0': 40 %", rewritten in place on a terminal.
+class TerminalProgress final : public Progress {
+public:
+    explicit TerminalProgress(Environment &env) : env_(env) {}
+
+    void stepStarted(int index, int count, const StepPlan &step, double expectedSeconds) override
+    {
+        head_ = QStringLiteral("step %1 of %2, %3 '%4' (about %5 s)")
+                    .arg(index + 1)
+                    .arg(count)
+                    .arg(kindName(step.kind), step.name)
+                    .arg(expectedSeconds, 0, 'f', 1);
+        stepProgress(0);
+    }
+    void stepProgress(double fraction) override
+    {
+        const int percent = int(fraction * 100);
+        if (!env_.progress || percent == shown_)
+            return;
+        shown_ = percent;
+        env_.progress->write(QStringLiteral("\r\033[K%1: %2 %").arg(head_).arg(percent).toUtf8());
+    }
+    void note(const QString &line) override
+    {
+        clearLine();
+        env_.err.write((QStringLiteral("ring-etest-cli: ") + line + QLatin1Char('\n')).toUtf8());
+    }
+    void stepEnded(const StepResult &) override
+    {
+        clearLine();
+        shown_ = -1;
+    }
+
+private:
+    void clearLine()
+    {
+        if (env_.progress && shown_ >= 0)
+            env_.progress->write("\r\033[K");
+    }
+
+    Environment &env_;
+    QString head_;
+    int shown_ = -1;
+};
+
+std::optional<QByteArray> readPlanText(const BoardTestRequest &request, Environment &env)
+{
+    if (request.planFile.isEmpty())
+        return defaultPlanJson();
+    QFile file(request.planFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        env.err.write(QStringLiteral("ring-etest-cli: %1: %2\n")
+                          .arg(request.planFile, file.errorString())
+                          .toUtf8());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+QString tableOf(const BoardTestResult &r)
+{
+    QString out;
+    for (const StepResult &s : r.steps) {
+        out +=
+            QStringLiteral("%1 (%2): %3\n").arg(s.name, kindName(s.kind), outcomeName(s.outcome));
+        if (!s.fixtureError.isEmpty())
+            out += QStringLiteral("  fixture error: %1\n").arg(s.fixtureError);
+        for (const Measurement &m : s.measurements)
+            out += QStringLiteral("  ") + measurementLine(m) + QLatin1Char('\n');
+    }
+    out += QStringLiteral("Verdict: %1").arg(verdictName(r.verdict));
+    if (!r.verdictReason.isEmpty())
+        out += QStringLiteral(" (%1)").arg(r.verdictReason);
+    return out + QLatin1Char('\n');
+}
+
+bool saveFile(const QString &path, const QByteArray &bytes, Environment &env)
+{
+    QSaveFile file(path); // all or nothing: never a partial record that looks whole
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    env.err.write(
+        QStringLiteral("ring-etest-cli: %1: %2\n").arg(path, file.errorString()).toUtf8());
+    return false;
+}
+
+// The files asked for; false when one could not be written.
+bool writeRecords(const BoardTestRequest &request, const BoardTestResult &r,
+                  const QByteArray &planText, Environment &env)
+{
+    bool ok = true;
+    if (!request.resultsFile.isEmpty()) {
+        const QJsonObject plan = QJsonDocument::fromJson(planText).object();
+        ok = saveFile(request.resultsFile, QJsonDocument(recordJson(r, plan)).toJson(), env) && ok;
+    }
+    if (!request.junitFile.isEmpty())
+        ok = saveFile(request.junitFile, junitXml(r), env) && ok;
+    if (!request.rawFile.isEmpty()) {
+        if (const auto error = writeRawFile(request.rawFile, r)) {
+            env.err.write(
+                (QStringLiteral("ring-etest-cli: ") + *error + QLatin1Char('\n')).toUtf8());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+int printDefaultPlan(Environment &env)
+{
+    return int(env.out.write(defaultPlanJson()) ? ExitCode::Passed : ExitCode::ReportFailed);
+}
+
+int runBoardTestSession(const BoardTestRequest &request, Environment &env)
+{
+    const std::optional<QByteArray> text = readPlanText(request, env);
+    if (!text)
+        return int(ExitCode::Usage);
+    const ParsedPlan parsed = parsePlan(*text);
+    if (const auto *errors = std::get_if<std::vector<PlanError>>(&parsed)) {
+        const QString name =
+            request.planFile.isEmpty() ? QStringLiteral("the default plan") : request.planFile;
+        for (const PlanError &e : *errors)
+            env.err.write(QStringLiteral("ring-etest-cli: %1: %2\n").arg(name, e.text()).toUtf8());
+        return int(ExitCode::Usage);
+    }
+    TerminalProgress progress(env);
+    const BoardTestResult result =
+        runBoardTest(std::get<Plan>(parsed), {*text, request.serial, env.version, env.libraryFile},
+                     env.device, env.counter, progress, env.stopRequested);
+    const bool printed = env.out.write(tableOf(result).toUtf8());
+    const bool written = writeRecords(request, result, *text, env);
+    const int code = exitCodeOf(result.verdict);
+    if (code == 0 && !(printed && written))
+        return int(ExitCode::ReportFailed);
+    return code;
+}
+
+} // namespace cli

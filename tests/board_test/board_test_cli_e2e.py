@@ -1,0 +1,177 @@
+#!/usr/bin/python3
+"""The board test through the real command-line program and the real stand-in library, its
+record read back by independent readers: Python's json and xml modules, and h5py."""
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import xml.etree.ElementTree as ET
+
+import h5py
+
+CLI = os.environ["RING_ETEST_CLI"]
+# Short steps: the same kinds and limits as the default plan, in a few seconds.
+QUICK_PLAN = {
+    "planVersion": 1,
+    "name": "quick",
+    "steps": [
+        {"kind": "integrity", "channels": [0, 1, 2, 3], "rampChannel": 2, "rateHz": 31250,
+         "seconds": 1.5, "limits": {"scansLost": {"high": 0}}},
+        {"kind": "noise", "channels": [0, 1], "rateHz": 20000, "scans": 4000,
+         "limits": {"offsetLsb": {"low": -4, "high": 4}, "noiseLsbRms": {"high": 2}}},
+        {"kind": "loopback", "output": 0, "input": 0, "points": 9, "settleSeconds": 0.002,
+         "averageScans": 16, "rateHz": 20000,
+         "limits": {"gainErrorPercent": {"low": -0.1, "high": 0.1},
+                    "inlEndpointLsb": {"high": 2}}},
+        {"kind": "sine", "channel": 3, "frequencyHz": 1, "rateHz": 10000,
+         "limits": {"effectiveBits": {"low": 13}}},
+        {"kind": "digital", "limits": {"failingPins": {"high": 0}}},
+    ],
+}
+
+
+class BoardTestCli(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def write_plan(self, plan, name="plan.json"):
+        with open(self.path(name), "w") as f:
+            json.dump(plan, f)
+        return self.path(name)
+
+    def run_cli(self, args, imperfections=None, timeout=300):
+        env = dict(os.environ, VORTAQ_TRACE_FD="2")
+        env.pop("VORTAQ_IMPERFECTIONS", None)
+        if imperfections:
+            env["VORTAQ_IMPERFECTIONS"] = imperfections
+        return subprocess.run([CLI] + args, env=env, capture_output=True, text=True,
+                              timeout=timeout)
+
+    def records(self, args, imperfections=None):
+        plan = self.write_plan(QUICK_PLAN)
+        out = [self.path("r.json"), self.path("r.xml"), self.path("r.h5")]
+        done = self.run_cli(["--board-test", plan, "--serial", "SN-0042", "--results", out[0],
+                             "--junit", out[1], "--raw", out[2]] + args, imperfections)
+        return done, out
+
+    def test_a_good_board_passes_and_every_record_reads_back(self):
+        done, (json_file, xml_file, raw_file) = self.records([])
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr[-2000:])
+        self.assertIn("Verdict: passed", done.stdout)
+        with open(json_file) as f:
+            record = json.load(f)
+        self.assertEqual(record["serial"], "SN-0042")
+        self.assertEqual(record["verdict"]["result"], "passed")
+        self.assertEqual(record["verdict"]["exitCode"], 0)
+        self.assertEqual(len(record["plan"]["sha256"]), 64)
+        self.assertTrue(record["libraryFile"].endswith("libvortaq.so"))
+        kinds = [s["kind"] for s in record["steps"]]
+        self.assertEqual(kinds, ["integrity", "noise", "loopback", "sine", "digital"])
+        measurements = [m for s in record["steps"] for m in s["measurements"]]
+        self.assertTrue(measurements)
+        self.assertTrue(all(m["outcome"] == "passed" for m in measurements))
+
+        suites = ET.parse(xml_file).getroot()
+        cases = suites.findall("./testsuite/testcase")
+        self.assertEqual(len(cases), len(measurements))
+        self.assertEqual(suites.findall(".//failure") + suites.findall(".//error"), [])
+
+        with h5py.File(raw_file, "r") as f:
+            steps = sorted(f["steps"].keys())
+            self.assertEqual(len(steps), 5)
+            integrity = f["steps"][steps[0]]
+            scans = [integrity[k] for k in integrity.keys() if isinstance(integrity[k], h5py.Dataset)]
+            self.assertTrue(scans)
+            self.assertEqual(scans[0].shape[1], 4)
+            self.assertGreater(scans[0].shape[0], 30000)
+
+    def test_a_bad_board_fails_and_names_the_failing_measurement(self):
+        done, (json_file, xml_file, _) = self.records([], imperfections="in0.offset=10")
+        self.assertEqual(done.returncode, 7, done.stdout + done.stderr[-2000:])
+        self.assertIn("Verdict: failed", done.stdout)
+        with open(json_file) as f:
+            record = json.load(f)
+        failed = [(s["name"], m["name"], m["label"]) for s in record["steps"]
+                  for m in s["measurements"] if m["outcome"] == "failed"]
+        self.assertEqual(failed, [("noise", "offsetLsb", "input 0")])
+        failures = ET.parse(xml_file).getroot().findall(".//testcase[failure]")
+        self.assertEqual([c.get("name") for c in failures], ["offsetLsb [input 0]"])
+
+    def test_a_broken_loopback_is_a_fixture_error(self):
+        done, (json_file, _, _) = self.records([], imperfections="loop0=broken")
+        self.assertEqual(done.returncode, 8, done.stdout + done.stderr[-2000:])
+        with open(json_file) as f:
+            record = json.load(f)
+        loopback = [s for s in record["steps"] if s["kind"] == "loopback"][0]
+        self.assertEqual(loopback["outcome"], "error")
+        self.assertIn("no loopback signal", loopback["fixtureError"])
+
+    def test_ctrl_c_in_the_sweep_puts_the_outputs_back(self):
+        plan = self.write_plan({"planVersion": 1, "rest": {"dac0": 0, "dac1": 0, "portA": "input"},
+                                "steps": [{"kind": "loopback", "output": 1, "input": 1,
+                                           "points": 2000, "settleSeconds": 0.01,
+                                           "averageScans": 64, "rateHz": 10000}]})
+        env = dict(os.environ, VORTAQ_TRACE_FD="2")
+        proc = subprocess.Popen([CLI, "--board-test", plan], env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True)
+        trace = []
+        while True:  # the sweep is on once the output has been set a few times
+            line = proc.stderr.readline()
+            self.assertTrue(line, "the program ended before the sweep")
+            trace.append(line.rstrip("\n"))
+            if sum("DACDirect" in t and "channel=1" in t for t in trace) >= 5:
+                break
+        proc.send_signal(signal.SIGINT)
+        out, err = proc.communicate(timeout=60)
+        trace += err.splitlines()
+        self.assertEqual(proc.returncode, 130, out + err[-2000:])
+        calls = [t for t in trace if t.startswith(("DACDirect", "DIO_ConfigureMasked",
+                                                   "ADC_BulkContinuousEnd"))]
+        self.assertRegex(calls[-3], r"^DACDirect .*channel=0 counts=0 -> 0")
+        self.assertRegex(calls[-2], r"^DACDirect .*channel=1 counts=0 -> 0")
+        self.assertRegex(calls[-1], r"^DIO_ConfigureMasked .*outputMask=0x00 .*-> 0")
+        ended = [i for i, t in enumerate(trace) if t.startswith("ADC_BulkContinuousEnd")]
+        restored = [i for i, t in enumerate(trace) if "counts=0 -> 0" in t]
+        self.assertTrue(ended and restored and ended[-1] < restored[-1],
+                        "the run ends before the outputs go back")
+        self.assertIn("Verdict: interrupted", out)
+
+    def test_bad_plans_exit_1_naming_the_place_with_no_device_call(self):
+        rows = [
+            ('{"planVersion": 1, "steps": [{"kind": "noise", "channels": [16]}]}',
+             "steps[0].channels[0]"),
+            ('{"planVersion": 1, "steps": [{"kind": "noise", "limits": '
+             '{"offsetLsb": {"low": 2, "high": 1}}}]}', "steps[0].limits.offsetLsb"),
+            ('{"planVersion": 2, "steps": []}', "planVersion"),
+            ('{"planVersion": 1, "steps": [}', "line 1, column 30"),
+        ]
+        for text, place in rows:
+            with self.subTest(place=place):
+                with open(self.path("bad.json"), "w") as f:
+                    f.write(text)
+                done = self.run_cli(["--board-test", self.path("bad.json")])
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn(self.path("bad.json") + ": " + place, done.stderr)
+                calls = [t for t in done.stderr.splitlines()
+                         if t.startswith(("VORTAQ_", "GetDevices", "ADC_", "DIO_", "DACDirect"))]
+                self.assertEqual(calls, [])
+
+    def test_the_default_plan_prints_and_reads_back(self):
+        done = self.run_cli(["--print-default-plan"])
+        self.assertEqual(done.returncode, 0)
+        plan = json.loads(done.stdout)
+        self.assertEqual(plan["planVersion"], 1)
+        histogram = [s for s in plan["steps"] if s["kind"] == "histogram"][0]
+        self.assertFalse(histogram["enabled"])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
