@@ -123,6 +123,10 @@ long ScriptedFile::readBytes(void *to, std::size_t bytes)
         b_.stream.pop_front();
         return e;
     }
+    if (chunk.bytes.empty()) { // the end of the stream: read() gives 0
+        b_.stream.pop_front();
+        return 0;
+    }
     const std::size_t n = std::min(bytes, chunk.bytes.size());
     std::memcpy(to, chunk.bytes.data(), n);
     chunk.bytes.erase(chunk.bytes.begin(), chunk.bytes.begin() + long(n));
