@@ -1,0 +1,73 @@
+// What the board test's analysis costs: a sine fit and spectrum of 65,536 samples, and the
+// code-density histogram of 10 million samples.
+#include "code_density.h"
+#include "converter_scale.h"
+#include "sine_fit.h"
+#include "spectrum.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace {
+
+using namespace board_test;
+
+std::vector<double> quantisedSine(std::size_t n, double cyclesPerSample, double amplitude)
+{
+    const ConverterScale scale;
+    std::mt19937_64 rng(3);
+    std::normal_distribution<double> noise(0.0, 1.5 * scale.lsbVolts());
+    std::vector<double> v(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x =
+            amplitude * std::sin(2 * std::numbers::pi * cyclesPerSample * double(i)) + noise(rng);
+        v[i] = scale.lowVolts +
+               std::clamp(std::round((x - scale.lowVolts) / scale.lsbVolts()), 0.0, 65535.0) *
+                   scale.lsbVolts();
+    }
+    return v;
+}
+
+// The sine step's analysis of one coherent record: three-parameter fit, four-parameter
+// refinement, spectrum.
+void BM_SineFitAndSpectrum(benchmark::State &state)
+{
+    const auto n = std::size_t(state.range(0));
+    const double cycles = 1031;
+    const std::vector<double> v = quantisedSine(n, cycles / double(n), 9.5);
+    for (auto _ : state) {
+        const SineFit fit = refineSine(v, fitSineAt(v, cycles / double(n)));
+        const SpectrumFigures s = analyseSpectrum(v, cycles, 10.0);
+        benchmark::DoNotOptimize(fit.rmsResidual);
+        benchmark::DoNotOptimize(s.sinadDb);
+    }
+}
+BENCHMARK(BM_SineFitAndSpectrum)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+// The histogram step's work on its samples: volts to codes into the histogram, then DNL, INL
+// and missing codes.
+void BM_CodeDensity(benchmark::State &state)
+{
+    const auto n = std::size_t(state.range(0));
+    const ConverterScale scale;
+    const std::vector<double> v = quantisedSine(n, 0.6180339887 / 1000, 10.2);
+    for (auto _ : state) {
+        std::vector<std::uint64_t> histogram(65536, 0);
+        for (const double x : v)
+            if (const auto code = scale.code(x))
+                ++histogram[*code];
+        const CodeDensity d = codeDensity(histogram);
+        benchmark::DoNotOptimize(d.maxAbsDnl);
+    }
+}
+BENCHMARK(BM_CodeDensity)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
