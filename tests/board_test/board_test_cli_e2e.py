@@ -14,24 +14,6 @@ import xml.etree.ElementTree as ET
 import h5py
 
 CLI = os.environ["RING_ETEST_CLI"]
-# Short steps: the same kinds and limits as the default plan, in a few seconds.
-QUICK_PLAN = {
-    "planVersion": 1,
-    "name": "quick",
-    "steps": [
-        {"kind": "integrity", "channels": [0, 1, 2, 3], "rampChannel": 2, "rateHz": 31250,
-         "seconds": 1.5, "limits": {"scansLost": {"high": 0}}},
-        {"kind": "noise", "channels": [0, 1], "rateHz": 20000, "scans": 4000,
-         "limits": {"offsetLsb": {"low": -4, "high": 4}, "noiseLsbRms": {"high": 2}}},
-        {"kind": "loopback", "output": 0, "input": 0, "points": 9, "settleSeconds": 0.002,
-         "averageScans": 16, "rateHz": 20000,
-         "limits": {"gainErrorPercent": {"low": -0.1, "high": 0.1},
-                    "inlEndpointLsb": {"high": 2}}},
-        {"kind": "sine", "channel": 3, "frequencyHz": 1, "rateHz": 10000,
-         "limits": {"effectiveBits": {"low": 13}}},
-        {"kind": "digital", "limits": {"failingPins": {"high": 0}}},
-    ],
-}
 
 
 class BoardTestCli(unittest.TestCase):
@@ -56,9 +38,9 @@ class BoardTestCli(unittest.TestCase):
                               timeout=timeout)
 
     def records(self, args, imperfections=None):
-        plan = self.write_plan(QUICK_PLAN)
+        """The default plan (no plan argument) with every record asked for."""
         out = [self.path("r.json"), self.path("r.xml"), self.path("r.h5")]
-        done = self.run_cli(["--board-test", plan, "--serial", "SN-0042", "--results", out[0],
+        done = self.run_cli(["--board-test", "--serial", "SN-0042", "--results", out[0],
                              "--junit", out[1], "--raw", out[2]] + args, imperfections)
         return done, out
 
@@ -74,24 +56,30 @@ class BoardTestCli(unittest.TestCase):
         self.assertEqual(len(record["plan"]["sha256"]), 64)
         self.assertTrue(record["libraryFile"].endswith("libvortaq.so"))
         kinds = [s["kind"] for s in record["steps"]]
-        self.assertEqual(kinds, ["integrity", "noise", "loopback", "sine", "digital"])
+        self.assertEqual(kinds, ["integrity", "noise", "loopback", "loopback", "sine", "histogram",
+                                 "digital"])
+        self.assertEqual([s["outcome"] for s in record["steps"]].count("not run"), 1)
         measurements = [m for s in record["steps"] for m in s["measurements"]]
         self.assertTrue(measurements)
         self.assertTrue(all(m["outcome"] == "passed" for m in measurements))
 
         suites = ET.parse(xml_file).getroot()
-        cases = suites.findall("./testsuite/testcase")
+        cases = [c for c in suites.findall("./testsuite/testcase") if c.find("skipped") is None]
         self.assertEqual(len(cases), len(measurements))
+        self.assertEqual(len(suites.findall(".//skipped")), 1)  # the histogram, off
         self.assertEqual(suites.findall(".//failure") + suites.findall(".//error"), [])
 
         with h5py.File(raw_file, "r") as f:
             steps = sorted(f["steps"].keys())
-            self.assertEqual(len(steps), 5)
+            self.assertEqual(len(steps), 7)
             integrity = f["steps"][steps[0]]
             scans = [integrity[k] for k in integrity.keys() if isinstance(integrity[k], h5py.Dataset)]
             self.assertTrue(scans)
-            self.assertEqual(scans[0].shape[1], 4)
-            self.assertGreater(scans[0].shape[0], 30000)
+            self.assertEqual(scans[0].shape[1], 16)
+            self.assertGreater(scans[0].shape[0], 5 * 31250 * 0.99)
+            ramp = scans[0][:, 2]  # the stand-in's sawtooth: every scan there
+            codes = ((ramp + 10.0) * 65536 / 20).round().astype(int)
+            self.assertTrue(((codes[1:] - codes[:-1]) % 65536 == 1).all())
 
     def test_a_bad_board_fails_and_names_the_failing_measurement(self):
         done, (json_file, xml_file, _) = self.records([], imperfections="in0.offset=10")
@@ -101,9 +89,10 @@ class BoardTestCli(unittest.TestCase):
             record = json.load(f)
         failed = [(s["name"], m["name"], m["label"]) for s in record["steps"]
                   for m in s["measurements"] if m["outcome"] == "failed"]
-        self.assertEqual(failed, [("noise", "offsetLsb", "input 0")])
+        self.assertIn(("inputs at rest", "offsetLsb", "input 0"), failed)
         failures = ET.parse(xml_file).getroot().findall(".//testcase[failure]")
-        self.assertEqual([c.get("name") for c in failures], ["offsetLsb [input 0]"])
+        self.assertIn("offsetLsb [input 0]", [c.get("name") for c in failures])
+        self.assertIn("offsetLsb  input 0", done.stdout)
 
     def test_a_broken_loopback_is_a_fixture_error(self):
         done, (json_file, _, _) = self.records([], imperfections="loop0=broken")
