@@ -6,7 +6,7 @@ namespace board_test {
 
 // The record of a sine test: coherent where the rate and the frequency allow (a whole number J
 // of cycles in N samples, J and N coprime, so every sample falls on another phase and the
-// spectrum needs no window), else `preferred` samples, to be windowed.
+// FFT needs no window), else `preferred` samples, to be windowed.
 struct SineRecord {
     std::size_t samples = 0;
     double cycles = 0;

@@ -1,8 +1,8 @@
 #include "converter_scale.h"
 #include "sine_fit.h"
 #include "sine_record.h"
-#include "spectrum.h"
 #include "steps.h"
+#include "tone_analysis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,19 +79,19 @@ void runSine(const StepPlan &plan, Bench &bench, StepResult &result)
     const SineFit fit = refineSine(samples, first);
     const double cycles =
         record.coherent ? record.cycles : fit.w / (2 * std::numbers::pi) * double(samples.size());
-    const SpectrumFigures spectrum = analyseSpectrum(samples, cycles, scale.highVolts);
+    const ToneFigures tones = analyseTones(samples, cycles, scale.highVolts);
     const double bits =
-        (spectrum.sinadDb - 1.76 + 20 * std::log10(scale.highVolts / fit.amplitude())) / 6.02;
+        (tones.sinadDb - 1.76 + 20 * std::log10(scale.highVolts / fit.amplitude())) / 6.02;
     const QString label = QStringLiteral("input %1").arg(plan.channels.front());
-    measure(result, plan, QStringLiteral("sinadDb"), label, spectrum.sinadDb);
+    measure(result, plan, QStringLiteral("sinadDb"), label, tones.sinadDb);
     measure(result, plan, QStringLiteral("effectiveBits"), label, bits);
-    measure(result, plan, QStringLiteral("thdDb"), label, spectrum.thdDb);
-    measure(result, plan, QStringLiteral("sfdrDb"), label, spectrum.sfdrDb);
+    measure(result, plan, QStringLiteral("thdDb"), label, tones.thdDb);
+    measure(result, plan, QStringLiteral("sfdrDb"), label, tones.sfdrDb);
     result.diagnostics = {{"realRateHz", realHz},
                           {"recordSamples", double(samples.size())},
                           {"coherent", record.coherent},
                           {"cycles", cycles},
-                          {"windowed", spectrum.windowed},
+                          {"windowed", tones.windowed},
                           {"amplitudeVolts", fit.amplitude()},
                           {"offsetVolts", fit.c},
                           {"frequencyHz", fit.w / (2 * std::numbers::pi) * realHz},
@@ -104,14 +104,13 @@ void runSine(const StepPlan &plan, Bench &bench, StepResult &result)
         residuals.x.push_back(double(i));
         residuals.y.push_back(fit.residuals[i]);
     }
-    Curve spectrumCurve{
-        QStringLiteral("spectrum"), QStringLiteral("Hz"), QStringLiteral("dBFS"), {}, {}};
-    for (std::size_t k = 0; k < spectrum.dbfs.size(); ++k) {
-        spectrumCurve.x.push_back(double(k) * realHz / double(samples.size()));
-        spectrumCurve.y.push_back(spectrum.dbfs[k]);
+    Curve fftCurve{QStringLiteral("FFT"), QStringLiteral("Hz"), QStringLiteral("dBFS"), {}, {}};
+    for (std::size_t k = 0; k < tones.dbfs.size(); ++k) {
+        fftCurve.x.push_back(double(k) * realHz / double(samples.size()));
+        fftCurve.y.push_back(tones.dbfs[k]);
     }
     result.curves.push_back(std::move(residuals));
-    result.curves.push_back(std::move(spectrumCurve));
+    result.curves.push_back(std::move(fftCurve));
     result.raw.push_back({QStringLiteral("record"), realHz, 1, {samples.begin(), samples.end()}});
 }
 

@@ -91,7 +91,7 @@ std::uint32_t Board::startRing(const RingStart &start)
 }
 
 std::optional<StreamLayout> Board::layoutFor(unsigned first, unsigned last,
-                                             std::vector<unsigned> &chanspecs)
+                                             std::vector<unsigned> &packedChannels)
 {
     const int flags = file_->subdeviceFlags(*input_);
     const unsigned reference = analogReference(flags);
@@ -116,21 +116,21 @@ std::optional<StreamLayout> Board::layoutFor(unsigned first, unsigned last,
                 say("has no software calibration file: volts come uncalibrated");
         }
         layout.channels.emplace_back(ranges[*range], maxData, calibration);
-        chanspecs.push_back(CR_PACK(c, *range, reference));
+        packedChannels.push_back(CR_PACK(c, *range, reference));
     }
     return layout;
 }
 
 std::uint32_t Board::startCommand(const RingStart &start, unsigned first, unsigned last)
 {
-    std::vector<unsigned> chanspecs;
-    auto layout = layoutFor(first, last, chanspecs);
+    std::vector<unsigned> packedChannels;
+    auto layout = layoutFor(first, last, packedChannels);
     if (!layout)
         return kInvalidParameter;
     comedi_cmd sources{};
     if (const int r = file_->commandSources(*input_, sources); r < 0)
         return resultOfErrno(r);
-    auto command = buildCommand({*input_, chanspecs, *start.clockHz}, sources);
+    auto command = buildCommand({*input_, packedChannels, *start.clockHz}, sources);
     if (!command)
         return kInvalidParameter;
     if (const std::uint32_t code = settleCommand(*file_, *command); code != kOk)

@@ -47,7 +47,7 @@ private:
 
     std::uint32_t startCommand(const RingStart &start, unsigned first, unsigned last);
     std::optional<StreamLayout> layoutFor(unsigned first, unsigned last,
-                                          std::vector<unsigned> &chanspecs);
+                                          std::vector<unsigned> &packedChannels);
     std::uint32_t setBuffer(std::uint32_t ringBytes, std::size_t scanBytes, Run &run);
     std::uint32_t digitalLines() const;
     void say(const std::string &what) const { say_(path_ + ": " + what); }

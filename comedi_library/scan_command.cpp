@@ -47,7 +47,7 @@ std::optional<ScanCommand> buildCommand(const ScanRequest &request, const comedi
 {
     if (!(sources.start_src & TRIG_NOW) || !(sources.scan_begin_src & TRIG_TIMER) ||
         !(sources.scan_end_src & TRIG_COUNT) || !(sources.stop_src & TRIG_NONE) ||
-        request.chanspecs.empty())
+        request.packedChannels.empty())
         return std::nullopt;
     const double periodNs = std::round(1e9 / request.rateHz);
     if (!(periodNs >= 1 && periodNs <= std::numeric_limits<unsigned>::max()))
@@ -67,9 +67,9 @@ std::optional<ScanCommand> buildCommand(const ScanRequest &request, const comedi
         return std::nullopt;
     }
     c.scan_end_src = TRIG_COUNT;
-    c.scan_end_arg = unsigned(request.chanspecs.size());
+    c.scan_end_arg = unsigned(request.packedChannels.size());
     c.stop_src = TRIG_NONE;
-    scan.channelList = request.chanspecs;
+    scan.channelList = request.packedChannels;
     scan.pointAtList();
     return scan;
 }

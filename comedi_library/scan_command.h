@@ -25,7 +25,7 @@ struct ScanCommand {
 // What the block and the board ask of the command.
 struct ScanRequest {
     unsigned subdevice = 0;
-    std::vector<unsigned> chanspecs; // CR_PACK of channel, range and reference, in scan order
+    std::vector<unsigned> packedChannels; // CR_PACK of channel, range and reference, in scan order
     double rateHz = 0;
 };
 

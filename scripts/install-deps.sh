@@ -12,7 +12,7 @@ packages=(
   dpkg-dev file lintian desktop-file-utils appstream man-db
   libhdf5-dev python3-h5py python3-numpy
   libcomedi-dev  # the device library over comedi, for real boards
-  libfftw3-dev libeigen3-dev  # the board test: spectra and fits
+  libfftw3-dev libeigen3-dev  # the board test: FFTs and fits
   qemu-system-x86 busybox-static libcomedi0 python3  # guest tests: a kernel with the simulated board
 )
 # The stand-in built for 32-bit x86, for the tests of a library the loader passes over.

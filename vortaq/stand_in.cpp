@@ -1,6 +1,6 @@
 #include "stand_in.h"
 
-#include "imperfections_spec.h"
+#include "imperfections_text.h"
 
 #include <new>
 

@@ -1,5 +1,5 @@
 // The exported test controls of the stand-in device.
-#include "imperfections_spec.h"
+#include "imperfections_text.h"
 #include "result_codes.h"
 #include "stand_in.h"
 #include "trace_line.h"
@@ -54,14 +54,14 @@ void VORTAQ_Test_Stall(uint32_t read, uint32_t milliseconds)
     }
 }
 
-uint32_t VORTAQ_Test_SetImperfections(const char *spec)
+uint32_t VORTAQ_Test_SetImperfections(const char *faults)
 {
     StandIn &device = standIn();
-    const auto board = spec ? imperfectionsOf(spec) : std::nullopt;
+    const auto board = faults ? imperfectionsOf(faults) : std::nullopt;
     if (board)
         device.model.setImperfections(*board);
     const uint32_t result = board ? kOk : kInvalidParameter;
     if (device.trace.enabled())
-        device.trace.write(TraceLine(__func__).text("spec", spec).result(result).finish());
+        device.trace.write(TraceLine(__func__).text("faults", faults).result(result).finish());
     return result;
 }

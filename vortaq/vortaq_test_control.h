@@ -44,21 +44,21 @@ void VORTAQ_Test_RingScans(uint32_t scans);
  * MS = 0: no stall. */
 void VORTAQ_Test_Stall(uint32_t read, uint32_t milliseconds);
 
-/* An imperfect board, for proving a board test. Replaces all imperfections with those of `spec`
- * and returns 0; a null or malformed spec returns 87 and changes nothing; "" makes the board
- * perfect again. VORTAQ_IMPERFECTIONS holds a spec too, read at the first call and again by
+/* An imperfect board, for proving a board test. Replaces all imperfections with those of `faults`
+ * and returns 0; a null or malformed fault list returns 87 and changes nothing; "" makes the board
+ * perfect again. VORTAQ_IMPERFECTIONS holds a fault list too, read at the first call and again by
  * VORTAQ_Test_Reset (unset or malformed: a perfect board). They apply from the next read of
  * samples or digital levels and outlast a run's end; they are the board's own, so only this
  * function and VORTAQ_Test_Reset change them. With none set, every sample is as before.
  *
- * A spec is items separated by ';' (empty items add nothing), no blanks:
- *   spec     = [item] { ";" [item] }
+ * A fault list is items separated by ';' (empty items add nothing), no blanks:
+ *   faults   = [item] { ";" [item] }
  *   item     = target "." property "=" value  |  "loop" d "=broken"
  * c is an input channel 0..15, d a DAC 0..1, p and q pins 0..7 of port A, all in decimal. A
  * value is a plain decimal number (digits, an optional '.', an optional leading '-'; no '+', no
  * exponent). Items of one target combine; a property given twice takes the last value. An
  * unknown target or property, an index or value out of range, a missing '=' or anything else
- * makes the whole spec malformed. One input LSB is 20 V / 65536.
+ * makes the whole fault list malformed. One input LSB is 20 V / 65536.
  *
  * Input c: its pin's volts v go through these in order, each on what the one before left:
  *   in<c>.sine=<Hz>      the pin carries 10.2 V peak sin(2 pi Hz t) in place of its signal
@@ -93,7 +93,7 @@ void VORTAQ_Test_Stall(uint32_t read, uint32_t milliseconds);
  *
  * Example: "in3.gain=0.0005;in3.offset=-2.5;in3.missing=1000,40000;out0.offset=1.2;
  * portA.stuck7=0;portA.short=2-5" (one string). */
-uint32_t VORTAQ_Test_SetImperfections(const char *spec);
+uint32_t VORTAQ_Test_SetImperfections(const char *faults);
 
 /* Call trace. When the environment variable VORTAQ_TRACE_FD holds the decimal number of an open
  * file descriptor (read at the first call, and again by VORTAQ_Test_Reset), every call writes one
@@ -123,10 +123,10 @@ uint32_t VORTAQ_Test_SetImperfections(const char *spec);
  *   VORTAQ_Test_Reset -> 0
  *   VORTAQ_Test_RingScans scans=20000 -> 0
  *   VORTAQ_Test_Stall read=5 milliseconds=1000 -> 0
- *   VORTAQ_Test_SetImperfections spec=in3.gain=0.0005;in3.offset=-2.5; -> 0
+ *   VORTAQ_Test_SetImperfections faults=in3.gain=0.0005;in3.offset=-2.5; -> 0
  *
  * The state fields are left out when the call failed, except running= and real= of the ring
- * start (real=0 when no run is on). A stream name or spec is cut at 32 characters, with every
+ * start (real=0 when no run is on). A stream name or fault list is cut at 32 characters, with every
  * byte outside '!'..'~' shown as '?'. A read that gives 111 names the scans the overrun dropped,
  * discarded=first..last, scan indexes counted from 0 at the run's start; reading goes on at scan
  * last + 1. */

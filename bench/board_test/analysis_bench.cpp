@@ -1,9 +1,9 @@
-// What the board test's analysis costs: a sine fit and spectrum of 65,536 samples, and the
+// What the board test's analysis costs: a sine fit and FFT of 65,536 samples, and the
 // code-density histogram of 10 million samples.
 #include "code_density.h"
 #include "converter_scale.h"
 #include "sine_fit.h"
-#include "spectrum.h"
+#include "tone_analysis.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,23 +32,20 @@ std::vector<double> quantisedSine(std::size_t n, double cyclesPerSample, double 
 }
 
 // The sine step's analysis of one coherent record: three-parameter fit, four-parameter
-// refinement, spectrum.
-void BM_SineFitAndSpectrum(benchmark::State &state)
+// refinement, FFT.
+void BM_SineFitAndFft(benchmark::State &state)
 {
     const auto n = std::size_t(state.range(0));
     const double cycles = 1031;
     const std::vector<double> v = quantisedSine(n, cycles / double(n), 9.5);
     for (auto _ : state) {
         const SineFit fit = refineSine(v, fitSineAt(v, cycles / double(n)));
-        const SpectrumFigures s = analyseSpectrum(v, cycles, 10.0);
+        const ToneFigures s = analyseTones(v, cycles, 10.0);
         benchmark::DoNotOptimize(fit.rmsResidual);
         benchmark::DoNotOptimize(s.sinadDb);
     }
 }
-BENCHMARK(BM_SineFitAndSpectrum)
-    ->Arg(65536)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime();
+BENCHMARK(BM_SineFitAndFft)->Arg(65536)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The histogram step's work on its samples: volts to codes into the histogram, then DNL, INL
 // and missing codes.

@@ -3,7 +3,7 @@
 #include "noise_figures.h"
 #include "sine_fit.h"
 #include "sine_record.h"
-#include "spectrum.h"
+#include "tone_analysis.h"
 #include "transfer_fit.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ std::vector<double> quantisedSine(std::size_t n, double cycles, double amplitude
 }
 
 // Effective bits as the usual definition has them: from SINAD, corrected to full scale.
-double effectiveBits(const SpectrumFigures &s, double amplitude)
+double effectiveBits(const ToneFigures &s, double amplitude)
 {
     return (s.sinadDb - 1.76 + 20 * std::log10(10.0 / amplitude)) / 6.02;
 }
@@ -78,20 +78,20 @@ struct SineCase {
     double noiseLsb;
 };
 
-class SineSpectrum : public ::testing::TestWithParam<SineCase> {};
+class SineTones : public ::testing::TestWithParam<SineCase> {};
 
-TEST_P(SineSpectrum, EffectiveBitsAreWhatTheNoiseImplies)
+TEST_P(SineTones, EffectiveBitsAreWhatTheNoiseImplies)
 {
     const SineCase c = GetParam();
     const double amplitude = 9.5;
     const auto v = quantisedSine(c.samples, c.cycles, amplitude, c.noiseLsb);
-    const SpectrumFigures s = analyseSpectrum(v, c.cycles, 10.0);
+    const ToneFigures s = analyseTones(v, c.cycles, 10.0);
     EXPECT_EQ(s.windowed, c.cycles != std::round(c.cycles));
     EXPECT_NEAR(effectiveBits(s, amplitude), expectedBits(c.noiseLsb), 0.1);
     EXPECT_NEAR(s.signalDbfs, 20 * std::log10(amplitude / 10.0), 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SineSpectrum,
+INSTANTIATE_TEST_SUITE_P(Cases, SineTones,
                          ::testing::Values(SineCase{"coherent_quantisation_only", 65536, 1031, 0},
                                            SineCase{"coherent_1_5_lsb", 65536, 1031, 1.5},
                                            SineCase{"coherent_5_lsb", 65536, 4097, 5},
@@ -99,24 +99,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, SineSpectrum,
                                            SineCase{"coherent_odd_length", 20000, 33, 1.5}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(SineSpectrum, AThirdHarmonicIsTheDistortionAndTheLargestSpur)
+TEST(SineTones, AThirdHarmonicIsTheDistortionAndTheLargestSpur)
 {
     const double h3 = std::pow(10.0, -60.0 / 20); // -60 dBc
     const auto v = quantisedSine(65536, 1031, 9.0, 0.5, h3);
-    const SpectrumFigures s = analyseSpectrum(v, 1031, 10.0);
+    const ToneFigures s = analyseTones(v, 1031, 10.0);
     EXPECT_NEAR(s.thdDb, -60, 0.5);
     EXPECT_NEAR(s.sfdrDb, 60, 0.5);
     ASSERT_EQ(s.harmonicBins.size(), 5u);
     EXPECT_EQ(s.harmonicBins[1], 3093u);
-    const auto clean = analyseSpectrum(quantisedSine(65536, 1031, 9.0, 0.5), 1031, 10.0);
+    const auto clean = analyseTones(quantisedSine(65536, 1031, 9.0, 0.5), 1031, 10.0);
     EXPECT_LT(clean.thdDb, -90);
     EXPECT_GT(clean.sfdrDb, 95);
 }
 
-TEST(SineSpectrum, HarmonicsFoldIntoTheFirstNyquistZone)
+TEST(SineTones, HarmonicsFoldIntoTheFirstNyquistZone)
 {
     const auto v = quantisedSine(1024, 201, 9.0, 1.0);
-    const SpectrumFigures s = analyseSpectrum(v, 201, 10.0);
+    const ToneFigures s = analyseTones(v, 201, 10.0);
     // 2 x 201 = 402; 3 x 201 = 603 -> 1024 - 603 = 421; 4 x 201 = 804 -> 220.
     EXPECT_EQ(s.harmonicBins[0], 402u);
     EXPECT_EQ(s.harmonicBins[1], 421u);

@@ -1,7 +1,7 @@
 // The engine recovers what the stand-in was told to get wrong, within the accuracy each
 // measurement claims; on the model, on virtual time.
 #include "board_test_run.h"
-#include "imperfections_spec.h"
+#include "imperfections_text.h"
 #include "model_device.h"
 #include "plan_parser.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imperfections_spec.h"
+#include "imperfections_text.h"
 #include "result_codes.h"
 #include "ring_helpers.h"
 #include "virtual_clock.h"
@@ -24,10 +24,10 @@ inline long codeOf(double volts)
 // The model as an imperfect board, read at 25 kHz on virtual time.
 class BoardTest : public ::testing::Test {
 protected:
-    void set(const char *spec)
+    void set(const char *faults)
     {
-        const auto board = imperfectionsOf(spec);
-        ASSERT_TRUE(board) << spec;
+        const auto board = imperfectionsOf(faults);
+        ASSERT_TRUE(board) << faults;
         model.setImperfections(*board);
     }
     void writeDacs(uint16_t counts)

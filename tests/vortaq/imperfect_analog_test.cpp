@@ -10,7 +10,7 @@ namespace vortaq::testing {
 namespace {
 
 struct LoopbackCase {
-    const char *spec;
+    const char *faults;
     unsigned channel;
     uint16_t counts; // on both DACs
     long code;
@@ -18,7 +18,7 @@ struct LoopbackCase {
 
 void PrintTo(const LoopbackCase &c, std::ostream *out)
 {
-    *out << '"' << c.spec << "\" channel " << c.channel << " counts " << c.counts;
+    *out << '"' << c.faults << "\" channel " << c.channel << " counts " << c.counts;
 }
 
 class LoopbackTest : public BoardTest, public ::testing::WithParamInterface<LoopbackCase> {};
@@ -26,7 +26,7 @@ class LoopbackTest : public BoardTest, public ::testing::WithParamInterface<Loop
 TEST_P(LoopbackTest, ReadsTheExactCode)
 {
     const LoopbackCase c = GetParam();
-    set(c.spec);
+    set(c.faults);
     writeDacs(c.counts);
     const std::vector<long> read = codes(0, 1, 4);
     for (uint32_t scan = 0; scan < 4; ++scan)
@@ -128,8 +128,8 @@ class FineRampTest : public BoardTest, public ::testing::WithParamInterface<Hist
 
 TEST_P(FineRampTest, CodesComeAsOftenAsTheirStepsAreWide)
 {
-    const std::string spec = std::string(kFineRamp) + ";" + GetParam().faults;
-    set(spec.c_str());
+    const std::string faults = std::string(kFineRamp) + ";" + GetParam().faults;
+    set(faults.c_str());
     const std::map<long, int> counts = histogram(codes(2, 2, 65536));
     std::map<long, int> expected;
     for (long code = 30720; code <= 34816; ++code)

@@ -37,14 +37,14 @@ Moments momentsOf(const std::vector<double> &x)
 }
 
 struct NoiseCase {
-    const char *spec;
+    const char *faults;
     unsigned channel;
     double rmsLsb;
 };
 
 void PrintTo(const NoiseCase &c, std::ostream *out)
 {
-    *out << '"' << c.spec << "\" channel " << c.channel;
+    *out << '"' << c.faults << "\" channel " << c.channel;
 }
 
 class NoiseTest : public BoardTest, public ::testing::WithParamInterface<NoiseCase> {};
@@ -54,7 +54,7 @@ class NoiseTest : public BoardTest, public ::testing::WithParamInterface<NoiseCa
 TEST_P(NoiseTest, IsWhiteGaussianOfTheRmsAskedFor)
 {
     const NoiseCase c = GetParam();
-    set(c.spec);
+    set(c.faults);
     writeDacs(0);
     const uint32_t scans = 100000;
     const std::vector<long> read = codes(c.channel, c.channel, scans);

@@ -58,7 +58,7 @@ protected:
 
 using Codes = std::array<long, 2>;
 
-TEST_F(LibraryImperfectionsTest, SetByFunctionAndClearedByAnEmptySpec)
+TEST_F(LibraryImperfectionsTest, SetByFunctionAndClearedByAnEmptyList)
 {
     EXPECT_EQ(loopback(65535), (Codes{49152, 49152}));
     ASSERT_EQ(VORTAQ_Test_SetImperfections("in0.offset=3;in1.gain=0.001;portA.stuck5=1"), 0u);
@@ -69,7 +69,7 @@ TEST_F(LibraryImperfectionsTest, SetByFunctionAndClearedByAnEmptySpec)
     EXPECT_EQ(portA(), 0x00u);
 }
 
-TEST_F(LibraryImperfectionsTest, MalformedSpecsGive87AndChangeNothing)
+TEST_F(LibraryImperfectionsTest, MalformedListsGive87AndChangeNothing)
 {
     ASSERT_EQ(VORTAQ_Test_SetImperfections("in0.offset=3;portA.stuck1=1"), 0u);
     const char *malformed[] = {
@@ -86,8 +86,8 @@ TEST_F(LibraryImperfectionsTest, MalformedSpecsGive87AndChangeNothing)
         "in1.sine=0",
         "portA.stuck1",
     };
-    for (const char *spec : malformed)
-        EXPECT_EQ(VORTAQ_Test_SetImperfections(spec), 87u) << (spec ? spec : "null");
+    for (const char *faults : malformed)
+        EXPECT_EQ(VORTAQ_Test_SetImperfections(faults), 87u) << (faults ? faults : "null");
     EXPECT_EQ(loopback(65535), (Codes{49155, 49152}));
     EXPECT_EQ(portA(), 0x02u);
 }

@@ -144,16 +144,16 @@ TEST_F(LibraryTraceTest, ABadStreamNameIsShownSafely)
                        }));
 }
 
-TEST_F(LibraryTraceTest, ImperfectionsAreTracedWithTheirSpecCut)
+TEST_F(LibraryTraceTest, ImperfectionsAreTracedWithTheirListCut)
 {
     EXPECT_EQ(VORTAQ_Test_SetImperfections("in3.gain=0.0005;in3.offset=-2.5;in3.missing=9"), 0u);
     EXPECT_EQ(VORTAQ_Test_SetImperfections(nullptr), 87u);
     EXPECT_EQ(VORTAQ_Test_SetImperfections("in3 gain=1"), 87u);
     EXPECT_EQ(lines(),
               (std::vector<std::string>{
-                  "VORTAQ_Test_SetImperfections spec=in3.gain=0.0005;in3.offset=-2.5; -> 0",
-                  "VORTAQ_Test_SetImperfections spec=null -> 87",
-                  "VORTAQ_Test_SetImperfections spec=in3?gain=1 -> 87"}));
+                  "VORTAQ_Test_SetImperfections faults=in3.gain=0.0005;in3.offset=-2.5; -> 0",
+                  "VORTAQ_Test_SetImperfections faults=null -> 87",
+                  "VORTAQ_Test_SetImperfections faults=in3?gain=1 -> 87"}));
 }
 
 // The overrun controls set either way, and the trace line that names what an overrun lost.

@@ -13,8 +13,8 @@ TEST_F(BoardTest, SineOverdrivesTheInputsAndRepeatsEveryPeriod)
 {
     for (const unsigned channel : {0u, 5u}) {
         writeDacs(40000);
-        const std::string spec = "in" + std::to_string(channel) + ".sine=250";
-        set(spec.c_str());
+        const std::string faults = "in" + std::to_string(channel) + ".sine=250";
+        set(faults.c_str());
         const std::vector<long> read = codes(channel, channel, 300);
         EXPECT_EQ(read[0], 32768) << channel;
         EXPECT_EQ(read[25], 65535) << channel;
@@ -42,7 +42,7 @@ TEST_F(BoardTest, SineIsFollowedByTheChannelsOwnErrors)
 }
 
 struct LongRunCase {
-    const char *spec;
+    const char *faults;
     uint64_t period;  // scans in a whole number of cycles at 25 kHz
     uint64_t periods; // how far on to look
 };
@@ -57,17 +57,17 @@ TEST(OverdriveSineTest, PhaseIsExactFarIntoALongRun)
     };
     const SignalSource source{{0, 0}, kBoardTestDivisor};
     for (const auto &c : cases) {
-        const auto board = imperfectionsOf(c.spec);
-        ASSERT_TRUE(board) << c.spec;
+        const auto board = imperfectionsOf(c.faults);
+        ASSERT_TRUE(board) << c.faults;
         long top = 0, bottom = 65535;
         for (uint64_t scan = 0; scan < 4096; scan += 3) {
             const double early = boardSampleVolts(scan, 3, source, *board);
             const double late = boardSampleVolts(scan + c.period * c.periods, 3, source, *board);
-            ASSERT_EQ(late, early) << c.spec << " scan " << scan;
+            ASSERT_EQ(late, early) << c.faults << " scan " << scan;
             top = std::max(top, codeOf(early));
             bottom = std::min(bottom, codeOf(early));
         }
-        EXPECT_GT(top, bottom) << c.spec << ": no signal";
+        EXPECT_GT(top, bottom) << c.faults << ": no signal";
     }
 }
 

@@ -5,7 +5,7 @@ namespace vortaq::testing {
 namespace {
 
 struct PortCase {
-    const char *spec;
+    const char *faults;
     uint8_t outputMask;
     uint32_t latches;
     uint32_t levels; // with port A's counter at 0x04
@@ -13,7 +13,7 @@ struct PortCase {
 
 void PrintTo(const PortCase &c, std::ostream *out)
 {
-    *out << '"' << c.spec << "\" mask " << int(c.outputMask) << " latches " << c.latches;
+    *out << '"' << c.faults << "\" mask " << int(c.outputMask) << " latches " << c.latches;
 }
 
 class PortFaultsTest : public BoardTest, public ::testing::WithParamInterface<PortCase> {};
@@ -21,7 +21,7 @@ class PortFaultsTest : public BoardTest, public ::testing::WithParamInterface<Po
 TEST_P(PortFaultsTest, PinsReadAsWired)
 {
     const PortCase c = GetParam();
-    set(c.spec);
+    set(c.faults);
     clock.advance(std::chrono::seconds(2));
     ASSERT_EQ(model.configureDigital(kSelector, &c.outputMask, nullptr, &c.latches, 0, 0, 0), kOk);
     uint32_t levels = 0;

@@ -6,10 +6,10 @@
 
 namespace board_test {
 
-// What the spectrum of a sine record says of the converter, per the usual definitions: the
+// What the FFT of a sine record says of the converter, per the usual definitions: the
 // fundamental against the noise and distortion (SINAD), the first five harmonics (THD), the
 // largest spur (SFDR); powers in dB, dBFS against a full-scale sine.
-struct SpectrumFigures {
+struct ToneFigures {
     std::vector<double> dbfs; // per bin, 0 to record/2
     std::size_t fundamentalBin = 0;
     std::vector<std::size_t> harmonicBins; // 2nd to 6th, folded into the first Nyquist zone
@@ -24,7 +24,7 @@ struct SpectrumFigures {
 // record is coherent, which then needs no window); `fullScalePeak` the amplitude of a
 // full-scale sine. A windowed record (four-term Blackman-Harris) counts the bins around each
 // tone as the tone's.
-SpectrumFigures analyseSpectrum(std::span<const double> samples, double cyclesInRecord,
-                                double fullScalePeak);
+ToneFigures analyseTones(std::span<const double> samples, double cyclesInRecord,
+                         double fullScalePeak);
 
 } // namespace board_test

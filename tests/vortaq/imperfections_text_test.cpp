@@ -1,5 +1,5 @@
-// The spec of an imperfect board: what each item sets, and what makes a spec malformed.
-#include "imperfections_spec.h"
+// The fault list of an imperfect board: what each item sets, and what makes a fault list malformed.
+#include "imperfections_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 namespace vortaq {
 namespace {
 
-struct SpecCase {
-    const char *spec;
+struct FaultsCase {
+    const char *faults;
     std::function<void(Imperfections &)> expect; // from a perfect board
 };
 
-TEST(ImperfectionsSpecTest, EachItemSetsItsProperty)
+TEST(ImperfectionsTextTest, EachItemSetsItsProperty)
 {
-    const SpecCase cases[] = {
+    const FaultsCase cases[] = {
         {"", [](Imperfections &) {}},
         {";;", [](Imperfections &) {}},
         {"in3.gain=0.0005", [](Imperfections &b) { b.inputs[3].gain = 0.0005; }},
@@ -85,22 +85,22 @@ TEST(ImperfectionsSpecTest, EachItemSetsItsProperty)
     for (const auto &c : cases) {
         Imperfections expected;
         c.expect(expected);
-        const auto board = imperfectionsOf(c.spec);
-        ASSERT_TRUE(board) << c.spec;
-        EXPECT_EQ(*board, expected) << c.spec;
-        EXPECT_EQ(board->perfect(), expected == Imperfections{}) << c.spec;
+        const auto board = imperfectionsOf(c.faults);
+        ASSERT_TRUE(board) << c.faults;
+        EXPECT_EQ(*board, expected) << c.faults;
+        EXPECT_EQ(board->perfect(), expected == Imperfections{}) << c.faults;
     }
 }
 
 std::string manyMissingCodes(int count)
 {
-    std::string spec = "in0.missing=0";
+    std::string faults = "in0.missing=0";
     for (int code = 1; code < count; ++code)
-        spec += "," + std::to_string(code);
-    return spec;
+        faults += "," + std::to_string(code);
+    return faults;
 }
 
-TEST(ImperfectionsSpecTest, SixtyFourMissingCodesFitOneChannel)
+TEST(ImperfectionsTextTest, SixtyFourMissingCodesFitOneChannel)
 {
     const auto board = imperfectionsOf(manyMissingCodes(64));
     ASSERT_TRUE(board);
@@ -108,7 +108,7 @@ TEST(ImperfectionsSpecTest, SixtyFourMissingCodesFitOneChannel)
     EXPECT_EQ(board->inputs[0].missing[63], 63);
 }
 
-TEST(ImperfectionsSpecTest, AnythingElseMakesTheWholeSpecMalformed)
+TEST(ImperfectionsTextTest, AnythingElseMakesTheWholeListMalformed)
 {
     const std::string tooMany = manyMissingCodes(65);
     const char *cases[] = {
@@ -181,8 +181,8 @@ TEST(ImperfectionsSpecTest, AnythingElseMakesTheWholeSpecMalformed)
         "in3.gain=0.1;in3.offset==1",
         "in3.gain=0.1; in3.offset=1",
     };
-    for (const char *spec : cases)
-        EXPECT_FALSE(imperfectionsOf(spec)) << '"' << spec << '"';
+    for (const char *faults : cases)
+        EXPECT_FALSE(imperfectionsOf(faults)) << '"' << faults << '"';
 }
 
 class ImperfectionsEnvironmentTest : public ::testing::Test {
@@ -191,7 +191,7 @@ protected:
     void TearDown() override { unsetenv(kImperfectionsVariable); }
 };
 
-TEST_F(ImperfectionsEnvironmentTest, TheVariableHoldsASpec)
+TEST_F(ImperfectionsEnvironmentTest, TheVariableHoldsTheFaults)
 {
     setenv(kImperfectionsVariable, "in2.offset=4;loop0=broken", 1);
     Imperfections expected;

@@ -1,4 +1,4 @@
-#include "spectrum.h"
+#include "tone_analysis.h"
 
 #include <fftw3.h>
 
@@ -27,7 +27,7 @@ double blackmanHarris(std::size_t i, std::size_t n)
 
 // Power per bin of the (windowed) record, one-sided, scaled so that a sine of peak A gives
 // A^2 / 2 summed over its bins.
-std::vector<double> powerSpectrum(std::span<const double> samples, bool window)
+std::vector<double> powerByBin(std::span<const double> samples, bool window)
 {
     const std::size_t n = samples.size();
     std::unique_ptr<double, FftwFree> in(fftw_alloc_real(n));
@@ -83,15 +83,15 @@ double db(double ratio)
 
 } // namespace
 
-SpectrumFigures analyseSpectrum(std::span<const double> samples, double cyclesInRecord,
-                                double fullScalePeak)
+ToneFigures analyseTones(std::span<const double> samples, double cyclesInRecord,
+                         double fullScalePeak)
 {
-    SpectrumFigures f;
+    ToneFigures f;
     const std::size_t n = samples.size();
     if (n < 16)
         return f;
     f.windowed = std::abs(cyclesInRecord - std::round(cyclesInRecord)) > kCoherentTolerance;
-    const std::vector<double> power = powerSpectrum(samples, f.windowed);
+    const std::vector<double> power = powerByBin(samples, f.windowed);
     const std::size_t bins = power.size();
     const std::size_t leak = f.windowed ? kLeak : 0;
     std::vector<bool> taken(bins, false);

@@ -1,4 +1,4 @@
-#include "imperfections_spec.h"
+#include "imperfections_text.h"
 
 #include "environment.h"
 
@@ -194,17 +194,17 @@ bool applyItem(Imperfections &board, std::string_view item)
 
 } // namespace
 
-std::optional<Imperfections> imperfectionsOf(std::string_view spec)
+std::optional<Imperfections> imperfectionsOf(std::string_view faults)
 {
     Imperfections board;
     for (;;) {
-        const auto semicolon = spec.find(';');
-        const auto item = spec.substr(0, semicolon);
+        const auto semicolon = faults.find(';');
+        const auto item = faults.substr(0, semicolon);
         if (!item.empty() && !applyItem(board, item))
             return std::nullopt;
         if (semicolon == std::string_view::npos)
             return board;
-        spec.remove_prefix(semicolon + 1);
+        faults.remove_prefix(semicolon + 1);
     }
 }
 
