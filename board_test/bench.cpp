@@ -1,6 +1,7 @@
 #include "bench.h"
 
 #include "result_lines.h"
+#include "result_meaning.h"
 
 #include <algorithm>
 
@@ -24,34 +25,7 @@ struct RunGuard {
 
 QString codeText(device::Result code)
 {
-    const char *meaning = "unknown code";
-    switch (code) {
-    case 0:
-        meaning = "success";
-        break;
-    case 21:
-        meaning = "not ready: no run on";
-        break;
-    case 50:
-        meaning = "not supported: the board has no such I/O";
-        break;
-    case 87:
-        meaning = "invalid parameter";
-        break;
-    case 111:
-        meaning = "ring overrun";
-        break;
-    case 170:
-        meaning = "busy: a run is already on";
-        break;
-    case 1167:
-        meaning = "no such device";
-        break;
-    case 1460:
-        meaning = "time-out";
-        break;
-    }
-    return QStringLiteral("%1 (%2)").arg(code).arg(QLatin1String(meaning));
+    return QStringLiteral("%1 (%2)").arg(code).arg(QLatin1String(device::resultMeaning(code)));
 }
 
 Bench::Bench(device::DeviceLibrary &device, const PerfCounter &counter,
