@@ -8,6 +8,8 @@ CommandLine::CommandLine()
       version_({QStringLiteral("v"), QStringLiteral("version")},
                QStringLiteral("Show the version and the device library file in use, and exit.")),
       monitor_(QStringLiteral("monitor"), QStringLiteral("Open the Stream Monitor too.")),
+      boardTest_(QStringLiteral("board-test-window"),
+                 QStringLiteral("Open the Board Test window too.")),
       rampChannel_(QStringLiteral("ramp-channel"),
                    QStringLiteral("Check the reference ramp on this channel (0 to 15)."),
                    QStringLiteral("channel")),
@@ -29,6 +31,7 @@ CommandLine::CommandLine()
     parser_.addOption(help_);
     parser_.addOption(version_);
     parser_.addOption(monitor_);
+    parser_.addOption(boardTest_);
     parser_.addOption(rampChannel_);
     parser_.addOption(deviceLibrary_);
 }

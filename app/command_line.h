@@ -11,8 +11,8 @@
 
 namespace startup {
 
-// The window program's own options: --help, --version, --monitor, --ramp-channel,
-// --device-library. Qt's options
+// The window program's own options: --help, --version, --monitor, --board-test-window,
+// --ramp-channel, --device-library. Qt's options
 // (-style, -platform and the rest) are taken out of the arguments by the application object before
 // the final parse.
 class CommandLine {
@@ -25,6 +25,7 @@ public:
     bool helpRequested() const { return parser_.isSet(help_); }
     bool versionRequested() const { return parser_.isSet(version_); }
     bool monitorRequested() const { return parser_.isSet(monitor_); }
+    bool boardTestRequested() const { return parser_.isSet(boardTest_); }
     std::optional<int> rampChannel() const;
     // The --device-library value, when given.
     std::optional<std::string> deviceLibrary() const;
@@ -37,6 +38,7 @@ private:
     QCommandLineOption help_;
     QCommandLineOption version_;
     QCommandLineOption monitor_;
+    QCommandLineOption boardTest_;
     QCommandLineOption rampChannel_;
     QCommandLineOption deviceLibrary_;
 };

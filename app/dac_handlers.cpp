@@ -8,12 +8,13 @@
 
 namespace {
 
-void writeDac(device::DeviceLibrary &device, std::uint32_t channel, const QSlider *slider,
-              QLabel *label)
+void writeDac(device::DeviceLibrary &device, bool held, std::uint32_t channel,
+              const QSlider *slider, QLabel *label)
 {
     // The position, not the value: during a slider action the value still lags behind.
     const auto counts = static_cast<std::uint16_t>(slider->sliderPosition());
-    device.DACDirect(device::TargetDevice, channel, counts); // result ignored
+    if (!held) // written when the device is released
+        device.DACDirect(device::TargetDevice, channel, counts); // result ignored
     label->setText(analog_out::dacLabelText(static_cast<int>(channel), counts));
 }
 
@@ -29,9 +30,9 @@ void TForm1::connectDacSliders()
 
 void TForm1::DACTrack0Change()
 {
-    writeDac(device_, 0, DACTrack0, DACLabel0);
+    writeDac(device_, deviceHeld(), 0, DACTrack0, DACLabel0);
 }
 void TForm1::DACTrack1Change()
 {
-    writeDac(device_, 1, DACTrack1, DACLabel1);
+    writeDac(device_, deviceHeld(), 1, DACTrack1, DACLabel1);
 }

@@ -12,6 +12,8 @@ using digital_io::kAllOutputs;
 
 void TForm1::DIORadioClick()
 {
+    if (deviceHeld())
+        return; // applied when the device is released
     if (DIORadioInput->isChecked()) {
         std::uint8_t outputMask = kAllInputs;
         device_.DIO_ConfigureMasked(device::TargetDevice, &outputMask, nullptr, nullptr, 0, 0,
@@ -36,6 +38,8 @@ void TForm1::DIORadioClick()
 
 void TForm1::DIOReadTimeTimer()
 {
+    if (deviceHeld())
+        return;
     const std::uint32_t old = S.DIOBits;
     // The word always holds a value, so a failed read that writes nothing leaves the old one.
     device_.DIO_ReadAll(device::TargetDevice, &S.DIOBits); // result ignored
@@ -49,7 +53,7 @@ void TForm1::DIOReadTimeTimer()
 
 void TForm1::LevelImageMouseDown(ImageBox *sender)
 {
-    if (!DIORadioOutput->isChecked() || sender == nullptr)
+    if (!DIORadioOutput->isChecked() || sender == nullptr || deviceHeld())
         return;
     if (sender->Tag < 0 || sender->Tag >= static_cast<int>(S.BitImages.size()))
         return; // only the eight bit pictures carry a bit

@@ -103,6 +103,12 @@ public:
     void DACTrack0Change();
     void DACTrack1Change();
 
+    // Another user of the device (the board test) holds it: Start only logs `why`, the port
+    // and the outputs make no call. Releasing puts the outputs and port A back as shown.
+    void holdDevice(const QString &why);
+    void releaseDevice();
+    bool deviceHeld() const { return !heldBecause_.isEmpty(); }
+
 private:
     void createControls();
     void createGroupBox1();
@@ -115,6 +121,7 @@ private:
 
     device::DeviceLibrary &device_;
     const PerfCounter &counter_;
+    QString heldBecause_;
     acquisition::AcquisitionRun run_;
     acquisition::ResultPanel *resultPanel_ = nullptr;
     std::unique_ptr<acquisition::ResultPanelPainter> resultPainter_; // glyphs kept between polls

@@ -5,6 +5,7 @@
 #include "stream_monitor.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QShortcut>
@@ -20,6 +21,7 @@ MonitorOpener::MonitorOpener(TForm1 &form, const device::CountingLibrary *failur
     connect(form.ResultPaint, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
         QMenu menu;
         menu.addAction(QStringLiteral("Stream Monitor..."), this, &MonitorOpener::open);
+        menu.addActions(form_.ResultPaint->actions()); // what other windows offer there
         menu.exec(form_.ResultPaint->mapToGlobal(at));
     });
 }
@@ -54,6 +56,10 @@ monitor::StreamMonitor *MonitorOpener::open()
 // Right of the form where the screen has some room, so the form's controls stay in view.
 void MonitorOpener::placeBesideForm()
 {
+    // A Wayland compositor places windows itself and tells no client where: room beside the
+    // form cannot be known, and shrinking the monitor to it would only cost its size.
+    if (QGuiApplication::platformName().startsWith(u"wayland"))
+        return;
     const QScreen *screen = form_.screen();
     if (!screen)
         return;

@@ -31,6 +31,10 @@ void TForm1::SetupTestButtonClick()
 
 void TForm1::butStartClick()
 {
+    if (deviceHeld()) {
+        LogLine(QStringLiteral("Not started: ") + heldBecause_);
+        return;
+    }
     run_.closeAndFindDevices();
     const double elapsed = StampDelay();
     const device::Result code = run_.startRing(

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "board_test_opener.h"
 #include "command_line.h"
 #include "counting_library.h"
 #include "display_check.h"
@@ -136,9 +137,12 @@ int runWindowProgram(int &argc, char **argv)
     if (const std::optional<int> ramp = commandLine.rampChannel())
         form.run().setRampChannel(*ramp);
     MonitorOpener opener(form, &counting, QString::fromStdString(load.file));
+    BoardTestOpener boardTest(form, counting, QString::fromStdString(load.file));
     placeOnScreen(form);
     form.show();
     if (commandLine.monitorRequested())
         opener.open();
+    if (commandLine.boardTestRequested())
+        boardTest.open();
     return QApplication::exec();
 }

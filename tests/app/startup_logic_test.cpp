@@ -53,6 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayRow{"EmptyDisplay", {kProgram}, {{"DISPLAY", ""}}, false},
         DisplayRow{"X", {kProgram}, {{"DISPLAY", ":0"}}, true},
         DisplayRow{"Wayland", {kProgram}, {{"WAYLAND_DISPLAY", "wayland-0"}}, true},
+        DisplayRow{"WaylandConnectionHandedOver",
+                   {kProgram},
+                   {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_SOCKET", "5"}},
+                   true},
+        DisplayRow{"WaylandWithoutConnection", {kProgram}, {{"QT_QPA_PLATFORM", "wayland"}}, false},
         DisplayRow{"XcbWithoutDisplay", {kProgram}, {{"QT_QPA_PLATFORM", "xcb"}}, false},
         DisplayRow{"XcbOnWaylandOnly",
                    {kProgram},
@@ -195,6 +200,10 @@ TEST(Options, RampChannelAndMonitorAreRead)
     startup::CommandLine line;
     ASSERT_TRUE(line.parse({kProgram, "--monitor", "--ramp-channel", "2"}));
     EXPECT_TRUE(line.monitorRequested());
+    EXPECT_FALSE(line.boardTestRequested());
+    startup::CommandLine both;
+    ASSERT_TRUE(both.parse({kProgram, "--board-test-window", "--monitor"}));
+    EXPECT_TRUE(both.boardTestRequested() && both.monitorRequested());
     EXPECT_EQ(line.rampChannel(), 2);
     startup::CommandLine bad;
     EXPECT_FALSE(bad.parse({kProgram, "--ramp-channel", "-1"}));

@@ -92,6 +92,31 @@ AtspiAccessible *findWithRole(AtspiAccessible *a, const std::string &role, int &
     return nullptr;
 }
 
+// The first object under `a` with `role` and `name`, with a reference the caller drops.
+AtspiAccessible *findNamed(AtspiAccessible *a, const std::string &role, const std::string &name,
+                           int depth)
+{
+    if (depth > 40)
+        return nullptr;
+    const AccessibleNode own = describe(a, depth);
+    if (own.role == role && own.name == name)
+        return static_cast<AtspiAccessible *>(g_object_ref(a));
+    GError *error = nullptr;
+    const gint count = atspi_accessible_get_child_count(a, &error);
+    clear(error);
+    for (gint i = 0; i < count; ++i) {
+        AtspiAccessible *child = atspi_accessible_get_child_at_index(a, i, &error);
+        clear(error);
+        if (!child)
+            continue;
+        AtspiAccessible *found = findNamed(child, role, name, depth + 1);
+        g_object_unref(child);
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
 AtspiAccessible *application(pid_t pid)
 {
     AtspiAccessible *desktop = atspi_get_desktop(0);
@@ -135,6 +160,27 @@ bool A11yReader::setValue(pid_t pid, const std::string &role, int occurrence, do
         done = atspi_value_set_current_value(v, value, &error);
         clear(error);
         g_object_unref(v);
+    }
+    g_object_unref(target);
+    return done;
+}
+
+bool A11yReader::doAction(pid_t pid, const std::string &role, const std::string &name)
+{
+    AtspiAccessible *app = application(pid);
+    if (!app)
+        return false;
+    atspi_accessible_clear_cache(app);
+    AtspiAccessible *target = findNamed(app, role, name, 0);
+    g_object_unref(app);
+    if (!target)
+        return false;
+    bool done = false;
+    if (AtspiAction *action = atspi_accessible_get_action_iface(target)) {
+        GError *error = nullptr;
+        done = atspi_action_do_action(action, 0, &error);
+        clear(error);
+        g_object_unref(action);
     }
     g_object_unref(target);
     return done;

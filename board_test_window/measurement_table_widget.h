@@ -1,0 +1,41 @@
+#pragma once
+
+#include "result.h"
+
+#include <QTableWidget>
+
+namespace board_test_window {
+
+// The measurements as they come, a row each: the outcome as an icon and a word, never colour
+// alone. A step that could not measure gets one row with its reason.
+class MeasurementTable : public QTableWidget {
+    Q_OBJECT
+public:
+    enum Column {
+        StepColumn,
+        NameColumn,
+        TakenOnColumn,
+        ValueColumn,
+        UnitsColumn,
+        LimitsColumn,
+        OutcomeColumn,
+        ColumnCount
+    };
+
+    explicit MeasurementTable(QWidget *parent = nullptr);
+
+    void addStep(const board_test::StepResult &step);
+    void clearRows();
+    // The index of the step whose row is `row`, in the order the steps were added.
+    int stepOfRow(int row) const;
+
+private:
+    void addRow(int stepIndex, const QStringList &cells, board_test::Outcome outcome);
+
+    int steps_ = 0;
+};
+
+// The icon for an outcome, from the style: the word beside it carries the meaning.
+QIcon outcomeIcon(board_test::Outcome outcome, const QStyle &style);
+
+} // namespace board_test_window
