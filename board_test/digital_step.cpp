@@ -1,3 +1,4 @@
+#include "curve_names.h"
 #include "port_diagnosis.h"
 #include "steps.h"
 
@@ -43,16 +44,19 @@ void runDigital(const StepPlan &plan, Bench &bench, StepResult &result)
     for (const PortReading &r : readings)
         patternsRead.append(QJsonObject{{"written", r.written}, {"read", r.read}});
     result.diagnostics = {{"failingPins", pins}, {"patterns", patternsRead}};
-    Curve curve{QStringLiteral("port A read back"),
-                QStringLiteral("pattern"),
-                QStringLiteral("levels"),
-                {},
-                {}};
+    // Written and read side by side, so a plot can show which pins differ.
+    Curve written{
+        QString(kPortWrittenCurve), QStringLiteral("pattern"), QStringLiteral("levels"), {}, {}};
+    Curve read{
+        QString(kPortReadCurve), QStringLiteral("pattern"), QStringLiteral("levels"), {}, {}};
     for (std::size_t i = 0; i < readings.size(); ++i) {
-        curve.x.push_back(double(i));
-        curve.y.push_back(readings[i].read);
+        written.x.push_back(double(i));
+        written.y.push_back(readings[i].written);
+        read.x.push_back(double(i));
+        read.y.push_back(readings[i].read);
     }
-    result.curves.push_back(std::move(curve));
+    result.curves.push_back(std::move(read));
+    result.curves.push_back(std::move(written));
 }
 
 } // namespace board_test

@@ -1,5 +1,6 @@
 #include "code_density.h"
 #include "converter_scale.h"
+#include "curve_names.h"
 #include "steps.h"
 
 #include <QJsonArray>
@@ -59,8 +60,8 @@ void runHistogram(const StepPlan &plan, Bench &bench, StepResult &result)
                           {"samples", double(taken)},
                           {"outsideTheRange", double(outside)},
                           {"missingCodes", missing}};
-    Curve dnl{QStringLiteral("DNL"), QStringLiteral("code"), QStringLiteral("LSB"), {}, {}};
-    Curve inl{QStringLiteral("INL"), QStringLiteral("code"), QStringLiteral("LSB"), {}, {}};
+    Curve dnl{QString(kDnlCurve), QStringLiteral("code"), QStringLiteral("LSB"), {}, {}};
+    Curve inl{QString(kInlCurve), QStringLiteral("code"), QStringLiteral("LSB"), {}, {}};
     for (std::size_t k = 0; k < d.dnl.size(); ++k) {
         dnl.x.push_back(double(k));
         dnl.y.push_back(d.dnl[k]);

@@ -1,4 +1,5 @@
 #include "converter_scale.h"
+#include "curve_names.h"
 #include "steps.h"
 #include "transfer_fit.h"
 
@@ -103,12 +104,9 @@ void runLoopback(const StepPlan &plan, Bench &bench, StepResult &result)
                           {"offsetLsb", fit.offsetVolts / scale.lsbVolts()},
                           {"chain", label}};
     Curve transfer{
-        QStringLiteral("transfer"), QStringLiteral("output code"), QStringLiteral("V"), {}, {}};
-    Curve inl{QStringLiteral("INL, best fit"),
-              QStringLiteral("output code"),
-              QStringLiteral("LSB"),
-              {},
-              {}};
+        QString(kTransferCurve), QStringLiteral("output code"), QStringLiteral("V"), {}, {}};
+    Curve inl{
+        QString(kTransferInlCurve), QStringLiteral("output code"), QStringLiteral("LSB"), {}, {}};
     for (std::size_t i = 0; i < points.size(); ++i) {
         transfer.x.push_back(points[i].outputCode);
         transfer.y.push_back(points[i].inputVolts);

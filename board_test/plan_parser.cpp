@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -77,11 +78,17 @@ Field channelList()
             return f.add(place, QStringLiteral("a list of input channels is expected"));
         s.channels.clear();
         const QJsonArray a = v.toArray();
+        // A channel twice would be measured twice: as many records of it as the list is long.
+        // Its first repeat is named; more of them add nothing.
+        std::array<int, kInputs> listed{};
         for (qsizetype i = 0; i < a.size(); ++i) {
             const auto c = wholeIn(a[i], 0, kInputs - 1);
             if (!c)
                 f.add(place + QStringLiteral("[%1]").arg(i), kChannelText);
-            else
+            else if (++listed[std::size_t(*c)] == 2)
+                f.add(place + QStringLiteral("[%1]").arg(i),
+                      QStringLiteral("channel %1 is listed already").arg(*c));
+            else if (listed[std::size_t(*c)] == 1)
                 s.channels.push_back(*c);
         }
     };

@@ -1,8 +1,11 @@
 #include "converter_scale.h"
+#include "curve_names.h"
 #include "sine_fit.h"
 #include "sine_record.h"
 #include "steps.h"
 #include "tone_analysis.h"
+
+#include <QJsonArray>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +22,7 @@ constexpr double kLeastAmplitude = 0.01; // of full scale: less is no generator 
 constexpr double kMostSaturated = 0.001;
 constexpr std::size_t kResidualsKept = 4096;
 constexpr double kLeastWindowedCycles = 20; // a window needs many cycles to part tone from leak
+constexpr double kCyclesShown = 3;          // of the record beside its fit
 
 std::vector<double> recordOf(const StepPlan &plan, Bench &bench, SineRecord &record, double &realHz)
 {
@@ -54,6 +58,51 @@ void checkSignal(const std::vector<double> &samples, const SineFit &fit,
     }
     if (double(saturated) > kMostSaturated * double(samples.size()))
         throw FixtureError("the sine saturates the input: lower its amplitude");
+}
+
+// The first cycles of the record beside the fitted sine over the same samples, thinned to the
+// points a plot can show; the fit's residuals; the FFT.
+void addCurves(StepResult &result, const std::vector<double> &samples, const SineFit &fit,
+               const ToneFigures &tones, double realHz)
+{
+    // A frequency that is not a positive number shows the whole record.
+    const double wanted = std::ceil(kCyclesShown * 2 * std::numbers::pi / fit.w) + 1;
+    const std::size_t shown =
+        fit.w > 0 && wanted < double(samples.size()) ? std::size_t(wanted) : samples.size();
+    const std::size_t stride =
+        std::max<std::size_t>(1, (shown + kResidualsKept - 1) / kResidualsKept);
+    Curve record{QString(kSineRecordCurve), QStringLiteral("sample"), QStringLiteral("V"), {}, {}};
+    Curve fitted{QString(kFittedSineCurve), QStringLiteral("sample"), QStringLiteral("V"), {}, {}};
+    for (std::size_t i = 0; i < shown; i += stride) {
+        record.x.push_back(double(i));
+        record.y.push_back(samples[i]);
+        fitted.x.push_back(double(i));
+        fitted.y.push_back(fit.value(double(i)));
+    }
+    Curve residuals{
+        QString(kResidualsCurve), QStringLiteral("sample"), QStringLiteral("V"), {}, {}};
+    for (std::size_t i = 0; i < std::min(kResidualsKept, fit.residuals.size()); ++i) {
+        residuals.x.push_back(double(i));
+        residuals.y.push_back(fit.residuals[i]);
+    }
+    Curve fftCurve{QString(kFftCurve), QStringLiteral("Hz"), QStringLiteral("dBFS"), {}, {}};
+    for (std::size_t k = 0; k < tones.dbfs.size(); ++k) {
+        fftCurve.x.push_back(double(k) * realHz / double(samples.size()));
+        fftCurve.y.push_back(tones.dbfs[k]);
+    }
+    result.curves.push_back(std::move(residuals));
+    result.curves.push_back(std::move(fftCurve));
+    result.curves.push_back(std::move(record));
+    result.curves.push_back(std::move(fitted));
+}
+
+// Where the THD looked: the 2nd to 6th harmonics, folded into the first Nyquist zone.
+QJsonArray harmonicsHz(const ToneFigures &tones, double realHz, std::size_t samples)
+{
+    QJsonArray hz;
+    for (const std::size_t bin : tones.harmonicBins)
+        hz.append(double(bin) * realHz / double(samples));
+    return hz;
 }
 
 } // namespace
@@ -97,20 +146,9 @@ void runSine(const StepPlan &plan, Bench &bench, StepResult &result)
                           {"frequencyHz", fit.w / (2 * std::numbers::pi) * realHz},
                           {"fitIterations", fit.iterations},
                           {"fitConverged", fit.converged},
-                          {"fitRmsResidualVolts", fit.rmsResidual}};
-    Curve residuals{
-        QStringLiteral("fit residuals"), QStringLiteral("sample"), QStringLiteral("V"), {}, {}};
-    for (std::size_t i = 0; i < std::min(kResidualsKept, fit.residuals.size()); ++i) {
-        residuals.x.push_back(double(i));
-        residuals.y.push_back(fit.residuals[i]);
-    }
-    Curve fftCurve{QStringLiteral("FFT"), QStringLiteral("Hz"), QStringLiteral("dBFS"), {}, {}};
-    for (std::size_t k = 0; k < tones.dbfs.size(); ++k) {
-        fftCurve.x.push_back(double(k) * realHz / double(samples.size()));
-        fftCurve.y.push_back(tones.dbfs[k]);
-    }
-    result.curves.push_back(std::move(residuals));
-    result.curves.push_back(std::move(fftCurve));
+                          {"fitRmsResidualVolts", fit.rmsResidual},
+                          {"harmonicsHz", harmonicsHz(tones, realHz, samples.size())}};
+    addCurves(result, samples, fit, tones, realHz);
     result.raw.push_back({QStringLiteral("record"), realHz, 1, {samples.begin(), samples.end()}});
 }
 

@@ -7,6 +7,7 @@
 #include "plan_parser.h"
 #include "raw_file.h"
 #include "record_json.h"
+#include "report_pdf.h"
 #include "verdict_exit.h"
 
 #include <QFile>
@@ -117,13 +118,16 @@ bool writeRecords(const BoardTestRequest &request, const BoardTestResult &r,
     }
     if (!request.junitFile.isEmpty())
         ok = saveFile(request.junitFile, junitXml(r), env) && ok;
-    if (!request.rawFile.isEmpty()) {
-        if (const auto error = writeRawFile(request.rawFile, r)) {
+    auto written = [&](const std::optional<QString> &error) {
+        if (error)
             env.err.write(
                 (QStringLiteral("ring-etest-cli: ") + *error + QLatin1Char('\n')).toUtf8());
-            ok = false;
-        }
-    }
+        return !error;
+    };
+    if (!request.rawFile.isEmpty())
+        ok = written(writeRawFile(request.rawFile, r)) && ok;
+    if (!request.reportFile.isEmpty())
+        ok = written(board_test_report::writeReportPdf(request.reportFile, r)) && ok;
     return ok;
 }
 

@@ -27,6 +27,7 @@ struct BoardTestRequest {
     QString resultsFile; // JSON record
     QString junitFile;   // JUnit XML
     QString rawFile;     // HDF5 raw samples
+    QString reportFile;  // PDF for people
 };
 
 struct Options {

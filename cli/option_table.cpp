@@ -156,6 +156,10 @@ void addBoardTestRows(std::vector<OptionRow> &rows)
                                 QStringLiteral("Write the samples of every step of the board test "
                                                "to an HDF5 file."),
                                 &BoardTestRequest::rawFile));
+    rows.push_back(boardTestRow(QStringLiteral("report"), QStringLiteral("OUT.pdf"),
+                                QStringLiteral("Write the board test's report as PDF: the "
+                                               "verdict, every measurement and the plots."),
+                                &BoardTestRequest::reportFile));
     rows.push_back(flagRow(QStringLiteral("print-default-plan"),
                            QStringLiteral("Write the default board-test plan to stdout, to start "
                                           "a plan of your own from."),

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The board test through the real command-line program and the real stand-in library, its
-record read back by independent readers: Python's json and xml modules, and h5py."""
+record read back by independent readers: Python's json and xml modules, h5py, and poppler's
+pdftotext."""
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -14,6 +16,11 @@ import xml.etree.ElementTree as ET
 import h5py
 
 CLI = os.environ["RING_ETEST_CLI"]
+
+
+def squeezed(text):
+    """Runs of blanks as one space: a PDF's text comes back with its own spacing."""
+    return re.sub(r"[ \t]+", " ", text)
 
 
 class BoardTestCli(unittest.TestCase):
@@ -102,6 +109,48 @@ class BoardTestCli(unittest.TestCase):
         loopback = [s for s in record["steps"] if s["kind"] == "loopback"][0]
         self.assertEqual(loopback["outcome"], "error")
         self.assertIn("no loopback signal", loopback["fixtureError"])
+
+    def pdf_text(self, pdf):
+        """The PDF's text as poppler reads it, blanks squeezed."""
+        done = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return squeezed(done.stdout)
+
+    def test_the_report_holds_the_verdict_the_serial_and_every_printed_line(self):
+        report = self.path("r.pdf")
+        done = self.run_cli(["--board-test", "--serial", "SN-0042", "--report", report],
+                            imperfections="in0.offset=10;portA.stuck3=1")
+        self.assertEqual(done.returncode, 7, done.stdout + done.stderr[-2000:])
+        text = self.pdf_text(report)
+        self.assertIn("Verdict: failed", text)
+        self.assertIn("SN-0042", text)
+        printed = [line.strip() for line in done.stdout.splitlines() if line.startswith("  ")
+                   and not line.strip().startswith("fixture error")]
+        self.assertGreater(len(printed), 20)
+        for line in printed:
+            self.assertIn(squeezed(line), text)
+
+    def test_a_report_that_cannot_be_written_exits_5_and_leaves_no_file(self):
+        report = os.path.join(self.path("missing"), "r.pdf")
+        plan = self.write_plan({"planVersion": 1, "steps": [{"kind": "digital"}]})
+        done = self.run_cli(["--board-test", plan, "--report", report])
+        self.assertEqual(done.returncode, 5, done.stdout + done.stderr[-2000:])
+        self.assertIn("ring-etest-cli: " + report + ": ", done.stderr)
+        self.assertFalse(os.path.exists(self.path("missing")))
+        self.assertEqual(os.listdir(self.dir.name), ["plan.json"])
+
+    def test_the_report_page_is_letter_in_the_us_and_a4_elsewhere(self):
+        plan = self.write_plan({"planVersion": 1, "steps": [{"kind": "digital"}]})
+        for locale, size in [("en_US.UTF-8", "(letter)"), ("de_DE.UTF-8", "(A4)"),
+                             ("C", "(A4)")]:
+            with self.subTest(locale=locale):
+                report = self.path("r.pdf")
+                env = dict(os.environ, LC_ALL=locale)
+                done = subprocess.run([CLI, "--board-test", plan, "--report", report], env=env,
+                                      capture_output=True, text=True, timeout=120)
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr[-2000:])
+                info = subprocess.run(["pdfinfo", report], capture_output=True, text=True).stdout
+                self.assertRegex(info, r"Page size:.*" + re.escape(size))
 
     def test_ctrl_c_in_the_sweep_puts_the_outputs_back(self):
         plan = self.write_plan({"planVersion": 1, "rest": {"dac0": 0, "dac1": 0, "portA": "input"},

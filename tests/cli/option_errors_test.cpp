@@ -35,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadArguments{{"--serial", "S1"}, "--serial needs --board-test"},
         BadArguments{{"--results", "r.json"}, "--results needs --board-test"},
+        BadArguments{{"--report", "r.pdf"}, "--report needs --board-test"},
         BadArguments{{"--board-test", "a.json", "b.json"}, "unexpected argument 'b.json'"},
         BadArguments{{"--board-test", "--export-csv", "r.h5", "out.csv"},
                      "--board-test and --export-csv exclude each other"},
