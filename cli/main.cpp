@@ -1,4 +1,7 @@
+#include "application_choice.h"
+#include "argument_parser.h"
 #include "cli_program.h"
+#include "csv_export.h"
 #include "exit_codes.h"
 #include "library_choice.h"
 #include "load_report.h"
@@ -9,19 +12,38 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+// A run and a board test check for a stop and end themselves; every other mode ends at once,
+// an export removing its partial file. The same order of modes as runProgram's.
+void chooseStopHandling(cli::StopSignals &stop, const cli::ParseOutcome &parsed)
+{
+    const cli::Options &o = parsed.options;
+    const bool run = parsed.kind == cli::ParseOutcome::Kind::Run;
+    stop.setChecked(run && !o.printDefaultPlan && !o.exportCsv);
+    if (run && !o.printDefaultPlan && o.exportCsv) {
+        const std::string partial = recorder::partialCsvPath(o.exportCsv->out.toStdString());
+        stop.setCleanup([partial] { std::remove(partial.c_str()); });
+    }
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     cli::StopSignals stop; // before any thread
     // A closed pipe on stdout is a failed report, not a reason to die with the ring on.
     std::signal(SIGPIPE, SIG_IGN);
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = cli::makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ring-etest-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RING_ETEST_VERSION));
+    chooseStopHandling(stop, cli::parseArguments(QCoreApplication::arguments()));
 
     // The device library is opened and its nine calls bound before any device call; which
     // file the loader took, and which it passed over, is never a guess.

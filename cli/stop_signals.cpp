@@ -1,6 +1,9 @@
 #include "stop_signals.h"
 
-#include <ctime>
+#include "exit_codes.h"
+
+#include <pthread.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -10,15 +13,44 @@ StopSignals::StopSignals()
     sigaddset(&set_, SIGINT);
     sigaddset(&set_, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &set_, nullptr);
+    watcher_ = std::thread([this] { watch(); });
 }
 
-bool StopSignals::requested()
+StopSignals::~StopSignals()
 {
-    if (!requested_) {
-        const timespec now{0, 0};
-        requested_ = sigtimedwait(&set_, nullptr, &now) > 0;
+    closing_ = true;
+    // Wakes the watcher, which takes this signal as the end of its work.
+    pthread_kill(watcher_.native_handle(), SIGTERM);
+    watcher_.join();
+}
+
+void StopSignals::setChecked(bool checked)
+{
+    const std::lock_guard lock(mutex_);
+    checked_ = checked;
+}
+
+void StopSignals::setCleanup(std::function<void()> cleanup)
+{
+    const std::lock_guard lock(mutex_);
+    cleanup_ = std::move(cleanup);
+}
+
+void StopSignals::watch()
+{
+    for (;;) {
+        int signal = 0;
+        if (sigwait(&set_, &signal) != 0 || closing_)
+            return;
+        const bool again = requested_.exchange(true);
+        const std::lock_guard lock(mutex_);
+        if (checked_ && !again)
+            continue;
+        if (cleanup_)
+            cleanup_();
+        // Not exit(): the main thread is still running, and may hold the locks exit() needs.
+        ::_exit(static_cast<int>(ExitCode::Interrupted));
     }
-    return requested_;
 }
 
 } // namespace cli

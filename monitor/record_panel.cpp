@@ -58,6 +58,8 @@ RecordPanel::RecordPanel(acquisition::AcquisitionRun &run, recorder::RecordingIn
     status_ = new QLabel(QStringLiteral("Not recording"), this);
     status_->setAccessibleName(QStringLiteral("Recording"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Why a recording stopped and what became of its file can take two lines.
+    status_->setWordWrap(true);
     layout->addWidget(record_);
     layout->addWidget(stop_);
     layout->addWidget(status_, 1);
@@ -111,10 +113,17 @@ void RecordPanel::refreshStatus()
     if (!recorder_)
         return;
     const recorder::RecorderStatus status = recorder_->status();
+    const bool failed = status.state == recorder::RecorderStatus::State::Failed;
     QString text = recordingStatusText(status);
-    if (status.state != recorder::RecorderStatus::State::Failed)
+    if (!failed)
         text = QString::fromStdString(status.path) + QStringLiteral(" - ") + text;
     status_->setText(text);
+    // A failed recording has stopped by itself; another may be started, say once there is room.
+    if (failed) {
+        statusTimer_.stop();
+        record_->setEnabled(true);
+        stop_->setEnabled(false);
+    }
 }
 
 } // namespace monitor

@@ -3,12 +3,18 @@
 #include "recording_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <span>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace recorder {
@@ -86,6 +92,7 @@ public:
             return;
         }
         // Counted in scans, so that intervals of a whole number of scans split exactly.
+        // countable() has made sure that the count fits.
         const auto bin = static_cast<std::int64_t>(
             std::floor((double(index) - origin_ * rate_) / (*interval_ * rate_)));
         if (!stats_.empty() && bin != bin_)
@@ -93,6 +100,8 @@ public:
         bin_ = bin;
         stats_.add(volts);
     }
+
+    bool failed() const { return std::ferror(out_) != 0; }
 
     std::uint64_t finish()
     {
@@ -132,32 +141,102 @@ std::pair<std::uint64_t, std::uint64_t> selectedScans(const CsvOptions &options,
                               : std::numeric_limits<std::uint64_t>::max()};
 }
 
+// Whether intervals of `options` can be counted up to the recording's last scan: an interval of
+// next to nothing would count beyond any integer.
+bool countable(const CsvOptions &options, double rate, std::span<const layout::ReadRow> reads)
+{
+    if (!options.intervalSeconds || reads.empty())
+        return true;
+    const double end = double(reads.back().firstScan + reads.back().scans);
+    return end / (*options.intervalSeconds * rate) < 1e18;
+}
+
+std::string shortNumber(double x)
+{
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%g", x);
+    return text.data();
+}
+
 CsvResult failed(const std::string &error)
 {
     return {false, error, 0};
 }
 
-} // namespace
-
-CsvResult exportCsv(const std::string &recording, const std::string &out, const CsvOptions &options)
+// The file that `out` names: beside it goes the partial file, so that the rename replaces that
+// file, not a link to it.
+std::string linkTarget(const std::string &out)
 {
-    if (options.intervalSeconds && !(*options.intervalSeconds > 0))
-        return failed("the interval must be a positive number of seconds");
-    RecordingReader in;
-    if (!in.open(recording))
-        return failed(in.error());
-    if (!(in.clockRateHz() > 0) || in.channels() <= 0)
-        return failed(recording + " has no clock rate or no channels");
-    FilePtr file(std::fopen(out.c_str(), "w"), &std::fclose);
-    if (!file)
-        return failed("cannot write " + out + ": " + std::strerror(errno));
-    CsvWriter csv(file.get(), in, options);
-    csv.header();
-    const auto [first, end] = selectedScans(options, in.clockRateHz());
+    std::error_code error;
+    const std::filesystem::path path(out);
+    return std::filesystem::is_symlink(path, error)
+               ? std::filesystem::weakly_canonical(path, error).string()
+               : out;
+}
+
+// Where the CSV goes: a regular file through a partial file that becomes it at the end, anything
+// else (a pipe, a terminal) directly.
+class CsvTarget {
+public:
+    explicit CsvTarget(const std::string &out) : out_(out)
+    {
+        struct stat st {};
+        direct_ = ::stat(out.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+        path_ = direct_ ? out : partialCsvPath(out);
+    }
+    CsvTarget(const CsvTarget &) = delete;
+    CsvTarget &operator=(const CsvTarget &) = delete;
+    ~CsvTarget()
+    {
+        if (file_)
+            std::fclose(file_);
+        if (!direct_ && !committed_)
+            std::remove(path_.c_str());
+    }
+
+    std::FILE *open()
+    {
+        file_ = std::fopen(path_.c_str(), "w");
+        return file_;
+    }
+    // Closes and puts the file in place; false with errno set when any of it failed.
+    bool commit()
+    {
+        std::FILE *file = std::exchange(file_, nullptr);
+        bool ok = !std::ferror(file) && std::fflush(file) == 0;
+        // Durable before the rename, so that no crash leaves a short file under the name.
+        ok = (direct_ || ::fsync(fileno(file)) == 0 || errno == EINVAL) && ok;
+        ok = std::fclose(file) == 0 && ok;
+        if (ok && !direct_)
+            ok = std::rename(path_.c_str(), finalPath().c_str()) == 0;
+        committed_ = ok;
+        return ok;
+    }
+
+private:
+    std::string finalPath() const { return linkTarget(out_); }
+
+    std::string out_;
+    std::string path_;
+    bool direct_ = false;
+    bool committed_ = false;
+    std::FILE *file_ = nullptr;
+};
+
+std::string writeFailure(const std::string &out)
+{
+    return "cannot write " + out + ": " + std::strerror(errno);
+}
+
+// The scans of `reads` in the stream indexes [first, end) and in the file, block by block;
+// false when a block could not be read. Stops early at a write error, which the file keeps.
+bool writeScans(RecordingReader &in, std::span<const layout::ReadRow> reads,
+                std::pair<std::uint64_t, std::uint64_t> range, CsvWriter &csv)
+{
+    const auto [first, end] = range;
     const std::uint64_t rows = in.scanRows();
     const std::size_t width = std::size_t(in.channels());
-    for (const layout::ReadRow &read : in.reads()) {
-        // The part of this read's scans that lies in the range and in the file.
+    for (const layout::ReadRow &read : reads) {
         const std::uint64_t from = std::max(read.firstScan, first);
         const std::uint64_t to = std::min(read.firstScan + read.scans, end);
         for (std::uint64_t index = from; index < to;) {
@@ -168,15 +247,51 @@ CsvResult exportCsv(const std::string &recording, const std::string &out, const 
                 break;
             const std::vector<float> block = in.scans(row, count);
             if (block.empty())
-                return failed("cannot read the scans of " + recording);
+                return false;
             for (std::uint64_t k = 0; k < count; ++k)
                 csv.scan(index + k, block.data() + k * width);
             index += count;
+            if (csv.failed())
+                return true;
         }
     }
+    return true;
+}
+
+} // namespace
+
+std::string partialCsvPath(const std::string &out)
+{
+    return linkTarget(out) + "." + std::to_string(::getpid()) + ".part";
+}
+
+CsvResult exportCsv(const std::string &recording, const std::string &out, const CsvOptions &options)
+{
+    if (options.intervalSeconds && !(*options.intervalSeconds > 0))
+        return failed("the interval must be a positive number of seconds");
+    RecordingReader in;
+    if (!in.open(recording))
+        return failed(in.error());
+    const std::vector<layout::ReadRow> reads = in.reads();
+    in.scanRows(); // a claim beyond the file is refused before any CSV is made
+    if (in.failed())
+        return failed(in.error());
+    if (!countable(options, in.clockRateHz(), reads))
+        return failed("an interval of " + shortNumber(*options.intervalSeconds) +
+                      " s is too short for the scans of " + recording);
+    CsvTarget target(out);
+    std::FILE *file = target.open();
+    if (!file)
+        return failed(writeFailure(out));
+    CsvWriter csv(file, in, options);
+    csv.header();
+    if (!writeScans(in, reads, selectedScans(options, in.clockRateHz()), csv))
+        return failed(in.error());
+    if (std::ferror(file))
+        return failed(writeFailure(out));
     const std::uint64_t lines = csv.finish();
-    if (std::ferror(file.get()) || std::fclose(file.release()) != 0)
-        return failed("cannot write " + out + ": " + std::strerror(errno));
+    if (!target.commit())
+        return failed(writeFailure(out));
     return {true, {}, lines};
 }
 

@@ -23,7 +23,13 @@ struct CsvResult {
 // With one: "seconds,scans,ch0_min,ch0_max,ch0_mean,...": one line per interval that holds
 // recorded scans, intervals counted from the range's start (0 without one); "scans" says how
 // many scans the line reduces. Scans not recorded (gaps) leave no line.
+// A regular file is written whole or not at all: through partialCsvPath(out), renamed at the
+// end and removed on a failure. Anything else (a pipe, a terminal) is written as it goes.
 CsvResult exportCsv(const std::string &recording, const std::string &out,
                     const CsvOptions &options = {});
+
+// The file an export to `out` writes before it is complete; a process that ends an export
+// early removes it.
+std::string partialCsvPath(const std::string &out);
 
 } // namespace recorder

@@ -48,8 +48,9 @@ using H5Plist = H5Handle<H5Pclose>;
 using H5Attr = H5Handle<H5Aclose>;
 
 // Call before any other HDF5 call of the process: keeps the library from closing files at exit.
-// A file whose writes failed cannot be closed, and the library's own attempt at exit would
-// crash on it; the recorder closes every file it can itself.
+// A file left unclosed after failed writes must stay as its last flush left it, and the
+// library's own attempt at exit would write it or crash on it; the recorder closes every file
+// it can itself.
 void keepH5FromClosingAtExit();
 
 // Turns off the library's printing of its error stack on this thread; errors are read with

@@ -65,7 +65,7 @@ bool Recorder::start(const acquisition::RunStart &start)
     // A file size limit must make write() fail with EFBIG, not kill the process.
     std::signal(SIGXFSZ, SIG_IGN);
     if (!writer_.create(options_.path, start, options_.info)) {
-        setFailed(writer_.file().error());
+        setFailed();
         return false;
     }
     queue_ = std::make_unique<ReadQueue>(slotCount(start, options_.queueSeconds),
@@ -168,7 +168,7 @@ void Recorder::writerLoop()
         const bool due = Clock::now() >= nextFlush;
         if (due || writer_.bufferedScans() >= batchRows) {
             if (!writer_.write(due))
-                return setFailed(writer_.file().error());
+                return setFailed();
             if (due) {
                 nextFlush = Clock::now() + flushEvery;
                 publishStatus(RecorderStatus::State::Recording);
@@ -184,18 +184,19 @@ void Recorder::finishWriting()
 {
     writer_.addGaps(finalGaps_);
     if (!writer_.write(true))
-        return setFailed(writer_.file().error());
+        return setFailed();
     publishStatus(RecorderStatus::State::Recording);
     if (!writer_.close())
-        return setFailed(writer_.file().error());
+        return setFailed();
     publishStatus(RecorderStatus::State::Finished);
 }
 
-void Recorder::setFailed(const std::string &error)
+void Recorder::setFailed()
 {
     failed_.store(true, std::memory_order_relaxed);
+    // The close adds to the error what became of the file.
     writer_.close();
-    publishStatus(RecorderStatus::State::Failed, "Recording stopped: " + error);
+    publishStatus(RecorderStatus::State::Failed, "Recording stopped: " + writer_.file().error());
 }
 
 void Recorder::publishStatus(RecorderStatus::State state, const std::string &error)
@@ -212,9 +213,12 @@ void Recorder::publishStatus(RecorderStatus::State state, const std::string &err
             rateScans_ = scans;
         }
     }
-    std::error_code ec;
-    if (state == RecorderStatus::State::Finished)
-        status_.bytesWritten = std::filesystem::file_size(options_.path, ec);
+    // A closed file's size, including what the close wrote; none where there is no file.
+    if (state != RecorderStatus::State::Recording && !writer_.file().isOpen()) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(options_.path, ec);
+        status_.bytesWritten = ec ? 0 : size;
+    }
     status_.state = state;
     status_.scansWritten = scans;
     status_.readsWritten = writer_.readsAdded();

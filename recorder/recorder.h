@@ -57,7 +57,7 @@ private:
     bool writeQueued(QueuedRead *read);
     void finishWriting();
     void publishStatus(RecorderStatus::State state, const std::string &error = {});
-    void setFailed(const std::string &error);
+    void setFailed();
 
     RecorderOptions options_;
     std::unique_ptr<ReadQueue> queue_;

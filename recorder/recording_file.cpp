@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace recorder {
 
@@ -84,6 +85,7 @@ bool RecordingFile::create(const std::string &path, const acquisition::RunStart 
     // From here on the file only grows; a reader may open it at any time.
     if (H5Fstart_swmr_write(file_.get()) < 0)
         return fail("cannot switch " + path + " to single-writer mode");
+    growing_ = true;
     return true;
 }
 
@@ -149,22 +151,22 @@ bool RecordingFile::appendRows(const H5Dataset &set, int rank, hid_t memType, st
 
 bool RecordingFile::appendScans(std::span<const float> samples, std::uint64_t rows)
 {
-    return appendRows(scans_, 2, H5T_NATIVE_FLOAT, scanRows_, samples.data(), rows);
+    return appendRows(scans_, 2, H5T_NATIVE_FLOAT, rows_.scans, samples.data(), rows);
 }
 
 bool RecordingFile::appendReads(std::span<const layout::ReadRow> rows)
 {
-    return appendRows(reads_, 1, readType_.get(), readRows_, rows.data(), rows.size());
+    return appendRows(reads_, 1, readType_.get(), rows_.reads, rows.data(), rows.size());
 }
 
 bool RecordingFile::appendGaps(std::span<const layout::GapRow> rows)
 {
-    return appendRows(gaps_, 1, gapType_.get(), gapRows_, rows.data(), rows.size());
+    return appendRows(gaps_, 1, gapType_.get(), rows_.gaps, rows.data(), rows.size());
 }
 
 bool RecordingFile::appendInexact(std::span<const layout::InexactRow> rows)
 {
-    return appendRows(inexact_, 1, inexactType_.get(), inexactRows_, rows.data(), rows.size());
+    return appendRows(inexact_, 1, inexactType_.get(), rows_.inexact, rows.data(), rows.size());
 }
 
 bool RecordingFile::stillInPlace() const
@@ -177,8 +179,15 @@ bool RecordingFile::flush()
 {
     if (failed())
         return false;
+    // Each table's rows reach the disk before the metadata that counts them. The file's own
+    // flush goes on to write the metadata after a failed data write, and readers would then
+    // find rows that were never written.
+    for (const H5Dataset *set : {&scans_, &reads_, &gaps_, &inexact_})
+        if (H5Dflush(set->get()) < 0)
+            return fail("cannot write to " + path_);
     if (H5Fflush(file_.get(), H5F_SCOPE_LOCAL) < 0)
         return fail("cannot write to " + path_);
+    flushed_ = rows_;
     // Writes to a removed file succeed and vanish with it: that is a lost recording.
     if (!stillInPlace()) {
         error_ = path_ + " was removed or replaced while recording";
@@ -202,12 +211,77 @@ void RecordingFile::abandon()
     file_.abandon();
 }
 
-bool RecordingFile::close()
+bool RecordingFile::rollBackToFlush()
 {
-    if (broken_) {
+    const std::pair<H5Dataset *, std::uint64_t> tables[] = {{&scans_, flushed_.scans},
+                                                            {&reads_, flushed_.reads},
+                                                            {&gaps_, flushed_.gaps},
+                                                            {&inexact_, flushed_.inexact}};
+    for (const auto &[set, rows] : tables) {
+        const std::array<hsize_t, 2> size{rows, hsize_t(channels_)};
+        if (H5Dset_extent(set->get(), size.data()) < 0)
+            return false;
+    }
+    rows_ = flushed_;
+    return true;
+}
+
+// A close ends by setting the file's length to the space the library allocated, and records
+// that length; where the file cannot be that long (a file size limit), the closed file would
+// open nowhere. Lengthening it first makes a hole, which takes no disk space.
+bool RecordingFile::lengthenToAllocated() const
+{
+    hsize_t allocated = 0;
+    struct stat st {};
+    if (H5Fget_filesize(file_.get(), &allocated) < 0 || ::stat(path_.c_str(), &st) != 0)
+        return false;
+    return hsize_t(st.st_size) >= allocated || ::truncate(path_.c_str(), off_t(allocated)) == 0;
+}
+
+// Rows past the last flush may be missing on disk: a file that showed them must not open as if
+// whole. Where they cannot be dropped, or the close could not end well, nothing more is
+// written, and the file keeps what its last flush left: a valid file for readers that accept
+// one still marked open for writing.
+bool RecordingFile::closeRolledBack()
+{
+    if (growing_ && !(rollBackToFlush() && lengthenToAllocated())) {
         abandon();
         return false;
     }
+    bool closed = true;
+    for (H5Dataset *set : {&scans_, &reads_, &gaps_, &inexact_})
+        closed = set->reset() && closed;
+    // A dataset left open would keep the file open behind a close that succeeded.
+    return file_.reset() && closed;
+}
+
+bool RecordingFile::closeAfterFailure()
+{
+    if (!file_.valid())
+        return false;
+    const bool closed = closeRolledBack();
+    rows_ = flushed_; // what the file holds, closed or not
+    lastH5Error();    // what the attempt left on the error stack
+    if (!growing_) {
+        if (!closed)
+            error_ += ". The file could not be closed.";
+        return false;
+    }
+    const std::string held = std::to_string(rows_.scans) + " scans written up to its last flush";
+    if (closed)
+        error_ += ". The file was closed and holds the " + held + ".";
+    else
+        error_ += ". The file could not be closed: it holds the " + held +
+                  ", but opens only in single-writer/multiple-reader mode (h5py: swmr=True) until "
+                  "'h5clear -s " +
+                  path_ + "' (package hdf5-tools) clears its open-for-writing mark.";
+    return false;
+}
+
+bool RecordingFile::close()
+{
+    if (broken_)
+        return closeAfterFailure();
     scans_.reset();
     reads_.reset();
     gaps_.reset();

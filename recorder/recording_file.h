@@ -28,13 +28,13 @@ public:
     // Makes what was appended durable and visible to readers; also notices a file that was
     // removed or replaced behind the writer's back.
     bool flush();
+    // Closes the file. After a failed write, first takes every table back to its last flush,
+    // whose rows are all on disk, so that the closed file opens without single-writer mode and
+    // holds exactly those rows; error() then also says whether that close worked.
     bool close();
-    // After a failed write: lets go of the file without closing it. Closing would try the
-    // failed writes again, and a close that fails leaves the library with a half-freed file
-    // that crashes it at exit; the file stays open until the process ends.
-    void abandon();
 
-    std::uint64_t scanRows() const { return scanRows_; }
+    // Rows appended; after a close that followed a failure, the rows the file holds.
+    std::uint64_t scanRows() const { return rows_.scans; }
     int channels() const { return channels_; }
     bool isOpen() const { return file_.valid(); }
     std::uint64_t bytesOnDisk() const;
@@ -48,6 +48,12 @@ private:
     bool appendRows(const H5Dataset &set, int rank, hid_t memType, std::uint64_t &count,
                     const void *data, std::uint64_t rows);
     bool stillInPlace() const;
+    bool closeAfterFailure();
+    bool closeRolledBack();
+    bool rollBackToFlush();
+    bool lengthenToAllocated() const;
+    // Lets go of the file unclosed: it stays open in the library until the process ends.
+    void abandon();
 
     std::string path_;
     std::string error_;
@@ -58,7 +64,12 @@ private:
     H5File file_;
     H5Dataset scans_, reads_, gaps_, inexact_;
     H5Type readType_, gapType_, inexactType_;
-    std::uint64_t scanRows_ = 0, readRows_ = 0, gapRows_ = 0, inexactRows_ = 0;
+    bool growing_ = false; // in single-writer mode: rows are being appended
+    struct Rows {
+        std::uint64_t scans = 0, reads = 0, gaps = 0, inexact = 0;
+    };
+    Rows rows_;    // appended
+    Rows flushed_; // on disk and described by the file's metadata at the last flush
 };
 
 } // namespace recorder

@@ -4,9 +4,16 @@
   check_recording.py grows FILE                 the file grows while a reader follows it
   check_recording.py csv FILE CSV FROM TO       the CSV export holds the scans of [FROM, TO)
   check_recording.py overrun FILE FIRST LAST     one overrun lost scans FIRST..LAST, exactly
+  check_recording.py closed FILE ROWS           a plain open (no swmr) works and the file holds
+                                                exactly ROWS scans, channel 2 a ramp across reads
+  check_recording.py unclosed FILE ROWS         the file is still marked open for writing, holds
+                                                exactly ROWS scans in swmr mode, and after
+                                                h5clear -s (on a copy) opens plainly with them
 
 Exits 0 when the check holds, 1 with the reason on standard error otherwise.
 """
+import shutil
+import subprocess
 import sys
 import time
 
@@ -30,12 +37,50 @@ def open_recording(path):
 def check_ramp(path, min_seconds):
     f = open_recording(path)
     rate = float(f.attrs["clock_rate_hz"])
+    if f["scans"].shape[0] < min_seconds * rate:
+        fail(f"{f['scans'].shape[0]} scans, fewer than {min_seconds} s at {rate} Hz")
+    check_ramp_of(f)
+
+
+def check_closed(path, rows):
+    try:
+        f = h5py.File(path, "r")
+    except OSError as error:
+        fail(f"a plain open fails: {error}")
+    if f["scans"].shape[0] != rows:
+        fail(f"{f['scans'].shape[0]} scans, the writer said {rows}")
+    reads = f["reads"][:]
+    if reads["row"][-1] + reads["scans"][-1] != rows:
+        fail("the reads do not end where the scans do")
+    check_ramp_of(f)
+
+
+def check_unclosed(path, rows):
+    try:
+        h5py.File(path, "r")
+        fail("a plain open works: the file is not marked open for writing")
+    except OSError as error:
+        if "already open for write" not in str(error):
+            fail(f"a plain open fails otherwise: {error}")
+    f = open_recording(path)
+    if f["scans"].shape[0] != rows:
+        fail(f"{f['scans'].shape[0]} scans in swmr mode, the writer said {rows}")
+    check_ramp_of(f)
+    f.close()
+    h5clear = shutil.which("h5clear")
+    if not h5clear:
+        fail("h5clear is missing (Debian package hdf5-tools)")
+    cleared = path + ".cleared.h5"
+    shutil.copyfile(path, cleared)
+    subprocess.run([h5clear, "-s", cleared], check=True)
+    check_closed(cleared, rows)
+
+
+def check_ramp_of(f):
     scans = f["scans"][:]
     reads = f["reads"][:]
     if len(f["gaps"]):
         fail(f"gaps: {f['gaps'][:]}")
-    if scans.shape[0] < min_seconds * rate:
-        fail(f"{scans.shape[0]} scans, fewer than {min_seconds} s at {rate} Hz")
     delivered = reads[reads["scans"] > 0]
     if len(delivered) < 2:
         fail("fewer than two reads")
@@ -129,6 +174,10 @@ def main(argv):
         check_grows(argv[2])
     elif argv[1] == "overrun":
         check_overrun(argv[2], int(argv[3]), int(argv[4]))
+    elif argv[1] == "closed":
+        check_closed(argv[2], int(argv[3]))
+    elif argv[1] == "unclosed":
+        check_unclosed(argv[2], int(argv[3]))
     elif argv[1] == "csv":
         check_csv(argv[2], argv[3], float(argv[4]), float(argv[5]))
     else:

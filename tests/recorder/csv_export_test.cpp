@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace recorder_test;
 
@@ -162,7 +165,67 @@ TEST_P(CsvExportErrors, FailWithAReason)
 INSTANTIATE_TEST_SUITE_P(Rows, CsvExportErrors,
                          ::testing::Values(BadExport{"missing", true, {}, "none.h5"},
                                            BadExport{"zero_interval", false, 0.0, "interval"},
-                                           BadExport{"negative_interval", false, -1, "interval"}),
+                                           BadExport{"negative_interval", false, -1, "interval"},
+                                           // Would count intervals beyond any integer.
+                                           BadExport{"interval_of_next_to_nothing", false, 1e-300,
+                                                     "interval of 1e-300 s is too short"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CsvExportTest, AnExportReplacesAFileWholeAndLeavesNoPartialFile)
+{
+    std::ofstream(csv) << "an older export\n";
+    ASSERT_TRUE(recorder::exportCsv(recording, csv).ok);
+    EXPECT_EQ(csvLines(csv).size(), 901u);
+    EXPECT_FALSE(std::filesystem::exists(recorder::partialCsvPath(csv)));
+}
+
+TEST_F(CsvExportTest, AFailedExportLeavesTheFileThereWas)
+{
+    std::ofstream(csv) << "an older export\n";
+    EXPECT_FALSE(recorder::exportCsv(folder.file("none.h5"), csv).ok);
+    EXPECT_EQ(csvLines(csv), (std::vector<std::vector<std::string>>{{"an older export"}}));
+}
+
+TEST_F(CsvExportTest, AnExportThroughALinkReplacesTheFileItNamesAndKeepsTheLink)
+{
+    const std::string link = folder.file("link.csv");
+    std::ofstream(csv) << "an older export\n";
+    std::filesystem::create_symlink(csv, link);
+    ASSERT_TRUE(recorder::exportCsv(recording, link).ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(csvLines(csv).size(), 901u);
+}
+
+TEST_F(CsvExportTest, AnExportToAPipeIsWrittenAsItGoes)
+{
+    const std::string pipe = folder.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::vector<std::vector<std::string>> read;
+    std::thread reader([&] { read = csvLines(pipe); });
+    const recorder::CsvResult result = recorder::exportCsv(recording, pipe);
+    reader.join();
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(read.size(), 901u);
+}
+
+// The file stays open for writing while it is read; the writer flushes after every read.
+TEST(CsvExportOfARecordingInProgress, ExportsWhatTheWriterHasFlushed)
+{
+    TempFolder folder;
+    recorder::RecorderOptions options;
+    options.path = folder.file("run.h5");
+    options.flushSeconds = 0;
+    recorder::Recorder rec(options);
+    ASSERT_TRUE(rec.start(runStart(kChannels, 300)));
+    ReadFeed feed(rec, kChannels, 300);
+    feed.deliver(0, 300);
+    feed.deliver(300, 300);
+    recorder::CsvResult result;
+    EXPECT_TRUE(waitFor([&] {
+        result = recorder::exportCsv(options.path, folder.file("out.csv"));
+        return result.ok && result.lines == 600;
+    })) << result.error;
+    rec.stop();
+}
 
 } // namespace

@@ -96,13 +96,14 @@ TEST_F(RecorderFileTest, AttributesDescribeTheRun)
     EXPECT_EQ(file.numberAttribute("channel_count"), std::vector<double>{kChannels});
     EXPECT_EQ(file.numberAttribute("scans_per_read"), std::vector<double>{kPerRead});
     EXPECT_EQ(file.numberAttribute("range_volts"), (std::vector<double>{-10, 10}));
-    EXPECT_EQ(file.textAttribute("config_block_hex"), "00112233445566778899aabbccddeeff1021324354");
-    EXPECT_EQ(file.textAttribute("library_file"), "/opt/lib/libvortaq.so.1");
-    EXPECT_EQ(file.textAttribute("program_version"), "1.2.3");
+    EXPECT_EQ(textAttributeOf(path, "config_block_hex"),
+              "00112233445566778899aabbccddeeff1021324354");
+    EXPECT_EQ(textAttributeOf(path, "library_file"), "/opt/lib/libvortaq.so.1");
+    EXPECT_EQ(textAttributeOf(path, "program_version"), "1.2.3");
     EXPECT_TRUE(
-        std::regex_match(file.textAttribute("start_time"),
+        std::regex_match(textAttributeOf(path, "start_time"),
                          std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)")))
-        << file.textAttribute("start_time");
+        << textAttributeOf(path, "start_time");
 }
 
 TEST_F(RecorderFileTest, LossesOfTheRunAndRecordingDropsLandInTheGapTable)

@@ -1,5 +1,8 @@
 #include "recording_fixture.h"
 
+#include "h5_handle.h"
+#include "h5_types.h"
+
 #include <cstdlib>
 #include <thread>
 
@@ -89,6 +92,21 @@ bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds timeou
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+std::string textAttributeOf(const std::string &path, const char *name)
+{
+    using namespace recorder;
+    silenceH5Errors();
+    const H5File file(H5Fopen(path.c_str(), H5F_ACC_RDONLY | H5F_ACC_SWMR_READ, H5P_DEFAULT));
+    const H5Attr attr(H5Aopen(file.get(), name, H5P_DEFAULT));
+    const H5Type type = utf8StringType();
+    char *value = nullptr;
+    if (!attr.valid() || H5Aread(attr.get(), type.get(), &value) < 0 || !value)
+        return {};
+    std::string text = value;
+    H5free_memory(value);
+    return text;
 }
 
 } // namespace recorder_test

@@ -52,6 +52,10 @@ private:
     std::uint64_t nextIndex_ = 0;
 };
 
+// A text attribute of the root of a file the test wrote itself. The recording reader reads no
+// text: the HDF5 library trusts the lengths that a file's global heap claims.
+std::string textAttributeOf(const std::string &path, const char *name);
+
 // Waits, without a fixed sleep, until `done` holds or `timeout` passes.
 bool waitFor(const std::function<bool()> &done,
              std::chrono::milliseconds timeout = std::chrono::seconds(10));

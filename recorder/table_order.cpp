@@ -1,0 +1,63 @@
+#include "table_order.h"
+
+namespace recorder {
+
+namespace {
+
+std::string atRow(const char *table, std::size_t i)
+{
+    return std::string("/") + table + " row " + std::to_string(i);
+}
+
+} // namespace
+
+std::optional<std::string> readsFault(std::span<const layout::ReadRow> reads)
+{
+    std::uint64_t row = 0;
+    std::uint64_t stream = 0;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        const layout::ReadRow &r = reads[i];
+        if (r.row != row)
+            return atRow(layout::kReads, i) + " starts at scan row " + std::to_string(r.row) +
+                   ", the reads before end at " + std::to_string(row);
+        if (r.firstScan < stream)
+            return atRow(layout::kReads, i) + " goes back in the stream to scan " +
+                   std::to_string(r.firstScan);
+        if (r.firstScan > kMaxStreamIndex)
+            return atRow(layout::kReads, i) + " has a stream index no run reaches";
+        row += r.scans;
+        stream = r.firstScan + r.scans;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> gapsFault(std::span<const layout::GapRow> gaps)
+{
+    std::uint64_t row = 0;
+    for (std::size_t i = 0; i < gaps.size(); ++i) {
+        const layout::GapRow &g = gaps[i];
+        if (g.row < row)
+            return atRow(layout::kGaps, i) + " goes back to scan row " + std::to_string(g.row);
+        if (g.firstScan > kMaxStreamIndex || g.count > kMaxStreamIndex)
+            return atRow(layout::kGaps, i) + " has a stream index no run reaches";
+        row = g.row;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> inexactFault(std::span<const layout::InexactRow> rows, int channels)
+{
+    std::uint64_t row = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const layout::InexactRow &r = rows[i];
+        if (r.row < row)
+            return atRow(layout::kInexact, i) + " goes back to scan row " + std::to_string(r.row);
+        if (r.channel >= std::uint32_t(channels))
+            return atRow(layout::kInexact, i) + " names channel " + std::to_string(r.channel) +
+                   " of " + std::to_string(channels);
+        row = r.row;
+    }
+    return std::nullopt;
+}
+
+} // namespace recorder
