@@ -21,8 +21,10 @@ bool platformHasDisplay(const QString &platform, const QProcessEnvironment &env)
 {
     if (platform == u"xcb")
         return !env.value(QStringLiteral("DISPLAY")).isEmpty();
+    // A compositor that starts a client may hand it its connection in WAYLAND_SOCKET alone.
     if (platform.startsWith(u"wayland"))
-        return !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+        return !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty() ||
+               !env.value(QStringLiteral("WAYLAND_SOCKET")).isEmpty();
     return true;
 }
 

@@ -7,8 +7,9 @@
 namespace startup {
 
 // Whether the platform Qt would start for these arguments and this environment has a display
-// to connect to: an X or Wayland platform needs DISPLAY or WAYLAND_DISPLAY; platforms of their
-// own (offscreen, minimal, vnc, framebuffers) always have one.
+// to connect to: an X platform needs DISPLAY, a Wayland one WAYLAND_DISPLAY or the connection
+// a compositor hands over in WAYLAND_SOCKET; platforms of their own (offscreen, minimal, vnc,
+// framebuffers) always have one.
 bool displayAvailable(const QStringList &arguments, const QProcessEnvironment &environment);
 
 // The one line the program prints when it has no display, `reason` saying what is missing.

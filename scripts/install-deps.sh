@@ -9,10 +9,14 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth libx11-dev libxtst-dev x11-utils
   dbus dbus-x11 at-spi2-core libatspi2.0-dev
+  weston qt6-wayland  # the window native on Wayland, in Weston's headless compositor
   dpkg-dev file lintian desktop-file-utils appstream man-db
   libhdf5-dev python3-h5py python3-numpy
+  util-linux  # setpriv: the recording tests of a folder an ordinary user may not write
+  hdf5-tools  # h5clear: a test follows the advice a recording that could not be closed gives
   libcomedi-dev  # the device library over comedi, for real boards
   libfftw3-dev libeigen3-dev  # the board test: FFTs and fits
+  poppler-utils  # the board test's PDF report read back in tests (pdftotext, pdfinfo)
   qemu-system-x86 busybox-static libcomedi0 python3  # guest tests: a kernel with the simulated board
 )
 # The stand-in built for 32-bit x86, for the tests of a library the loader passes over.

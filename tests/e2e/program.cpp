@@ -8,7 +8,24 @@
 
 namespace e2e {
 
+namespace {
+
+DisplayEnvironment xEnvironment(const Desktop &desktop)
+{
+    return {{{"DISPLAY", desktop.display()},
+             {"DBUS_SESSION_BUS_ADDRESS", desktop.busAddress()},
+             {"QT_QPA_PLATFORM", "xcb"}},
+            {}};
+}
+
+} // namespace
+
 Program::Program(const Desktop &desktop, const ProgramOptions &options)
+    : Program(xEnvironment(desktop), options)
+{
+}
+
+Program::Program(const DisplayEnvironment &display, const ProgramOptions &options)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -18,12 +35,11 @@ Program::Program(const Desktop &desktop, const ProgramOptions &options)
     Launch launch;
     launch.argv = {options.executable.empty() ? std::string(RING_ETEST_EXE) : options.executable};
     launch.argv.insert(launch.argv.end(), options.arguments.begin(), options.arguments.end());
-    launch.env = {{"DISPLAY", desktop.display()},
-                  {"DBUS_SESSION_BUS_ADDRESS", desktop.busAddress()},
-                  {"QT_QPA_PLATFORM", "xcb"},
-                  {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
-                  {"VORTAQ_TRACE_FD", std::to_string(fds[1])}};
+    launch.env = display.set;
+    launch.env.insert(
+        {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}, {"VORTAQ_TRACE_FD", std::to_string(fds[1])}});
     launch.env.insert(options.env.begin(), options.env.end());
+    launch.unset = display.unset;
     launch.keep = {fds[1]};
     int err[2] = {-1, -1};
     if (options.captureStderr && pipe2(err, O_CLOEXEC) == 0) {

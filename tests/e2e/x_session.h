@@ -42,6 +42,13 @@ private:
     std::string busAddress_;
 };
 
+// What a program needs in its environment to reach a desktop: variables to set (display,
+// session bus, Qt's platform) and variables to remove.
+struct DisplayEnvironment {
+    std::map<std::string, std::string> set;
+    std::vector<std::string> unset;
+};
+
 // How to start the program under test; by default the build's own, as it is.
 struct ProgramOptions {
     ProgramOptions() {} // not an aggregate: a braced list of arguments means the other constructor
@@ -55,6 +62,8 @@ struct ProgramOptions {
 class Program {
 public:
     explicit Program(const Desktop &desktop, const ProgramOptions &options = {});
+    // On another desktop, such as a Wayland compositor, reached through `display`.
+    explicit Program(const DisplayEnvironment &display, const ProgramOptions &options = {});
     // `args` go to the program's command line, `env` adds to its environment.
     Program(const Desktop &desktop, const std::vector<std::string> &args,
             const std::map<std::string, std::string> &env = {});
@@ -132,12 +141,18 @@ struct AccessibleNode {
 class A11yReader {
 public:
     explicit A11yReader(const Desktop &desktop);
+    // For a desktop reached through `display`: its session bus, without the variables it
+    // removes (so no X display).
+    explicit A11yReader(const DisplayEnvironment &display);
     // Depth-first, the application first; empty until the program has registered.
     std::vector<AccessibleNode> tree(pid_t pid);
     std::vector<AccessibleNode> waitForTree(pid_t pid, Millis timeout);
     // Sets the value of the `occurrence`-th object (from 0, depth-first) with `role` through
     // its Value interface, as an assistive tool does; false when there is none.
     bool setValue(pid_t pid, const std::string &role, int occurrence, double value);
+    // Does the first action of the first object with `role` and `name` (depth-first), as an
+    // assistive tool presses a button; false when there is none.
+    bool doAction(pid_t pid, const std::string &role, const std::string &name);
 };
 
 const AccessibleNode *findNode(const std::vector<AccessibleNode> &tree, const std::string &role,
