@@ -3,6 +3,7 @@
 #include "default_plan.h"
 #include "measurement_table_widget.h"
 #include "measurement_text.h"
+#include "plan_file.h"
 #include "plan_parser.h"
 #include "plot_view.h"
 #include "record_json.h"
@@ -12,7 +13,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -247,10 +247,10 @@ void BoardTestWindow::run()
     const QString file = plan_->currentData().toString();
     QByteArray text = defaultPlanJson();
     if (!file.isEmpty()) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            return refuse(QStringLiteral("%1: %2").arg(file, f.errorString()));
-        text = f.readAll();
+        auto read = readPlanFile(file);
+        if (const auto *why = std::get_if<QString>(&read))
+            return refuse(*why);
+        text = std::get<QByteArray>(std::move(read));
     }
     const ParsedPlan parsed = parsePlan(text);
     if (const auto *errors = std::get_if<std::vector<PlanError>>(&parsed)) {

@@ -4,13 +4,13 @@
 #include "default_plan.h"
 #include "exit_codes.h"
 #include "junit_xml.h"
+#include "plan_file.h"
 #include "plan_parser.h"
 #include "raw_file.h"
 #include "record_json.h"
 #include "report_pdf.h"
 #include "verdict_exit.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
 
@@ -70,14 +70,12 @@ std::optional<QByteArray> readPlanText(const BoardTestRequest &request, Environm
 {
     if (request.planFile.isEmpty())
         return defaultPlanJson();
-    QFile file(request.planFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        env.err.write(QStringLiteral("ring-etest-cli: %1: %2\n")
-                          .arg(request.planFile, file.errorString())
-                          .toUtf8());
+    auto text = readPlanFile(request.planFile);
+    if (const auto *why = std::get_if<QString>(&text)) {
+        env.err.write((QStringLiteral("ring-etest-cli: ") + *why + QLatin1Char('\n')).toUtf8());
         return std::nullopt;
     }
-    return file.readAll();
+    return std::get<QByteArray>(std::move(text));
 }
 
 QString tableOf(const BoardTestResult &r)

@@ -1,12 +1,15 @@
 // Plans: the default one holds, and every fault of a bad one is named with its place.
 #include "default_plan.h"
 #include "measurements.h"
+#include "plan_file.h"
 #include "plan_parser.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 namespace board_test {
 namespace {
@@ -142,3 +145,29 @@ TEST(Plans, OmittedValuesTakeTheKindsDefaultsAndLimitsTheMeasurementsUnits)
 
 } // namespace
 } // namespace board_test
+
+namespace {
+
+TEST(PlanFile, ReadsAPlanAndRefusesWhatCannotBeOneWithoutReadingItAll)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plan.json");
+    QFile plan(path);
+    ASSERT_TRUE(plan.open(QIODevice::WriteOnly) && plan.write("{\"planVersion\": 1}") > 0);
+    plan.close();
+    const auto text = board_test::readPlanFile(path);
+    ASSERT_TRUE(std::holds_alternative<QByteArray>(text));
+    EXPECT_EQ(std::get<QByteArray>(text), "{\"planVersion\": 1}");
+
+    const auto missing = board_test::readPlanFile(dir.filePath("none.json"));
+    ASSERT_TRUE(std::holds_alternative<QString>(missing));
+    EXPECT_TRUE(std::get<QString>(missing).startsWith(dir.filePath("none.json") + ": "));
+
+    // Endless: stopped one byte past the largest plan.
+    const auto endless = board_test::readPlanFile("/dev/zero");
+    ASSERT_TRUE(std::holds_alternative<QString>(endless));
+    EXPECT_EQ(std::get<QString>(endless).toStdString(),
+              "/dev/zero: larger than 16 MiB: not a plan");
+}
+
+} // namespace
