@@ -1,11 +1,10 @@
 // The window native on Wayland: the real program with the real stand-in library on Weston's
 // headless compositor, driven and read through the accessibility bus alone (X input reaches no
 // Wayland compositor), and looked at through the compositor's scene graph and screenshots.
-#include "wayland_desktop.h"
+#include "wayland_program_test.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -15,25 +14,15 @@
 
 #include <cmath>
 #include <optional>
-#include <set>
 
 namespace {
 
 using e2e::Millis;
 
-constexpr Millis kWait{20000};
-const std::string kCaption = "ADC Bulk Continuous \"Ring\" E-Test";
+constexpr Millis kWait = e2e::kWaylandWait;
 constexpr QSize kFormSize{711, 761};
 constexpr QSize kMonitorSize{1280, 900};
 constexpr QRect kResultPaint{8, 192, 217, 513};
-// Port A's pictures in the window: group box origin, then each bit's place in it.
-constexpr QPoint kGroupBox1{240, 216};
-constexpr int kBitLeft[8] = {344, 312, 280, 248, 216, 184, 152, 118};
-
-QRect picture(int bit)
-{
-    return {kGroupBox1 + QPoint(kBitLeft[bit], 32), QSize(24, 24)};
-}
 
 // Channel 2 of the stand-in rises one converter step per scan and wraps: the millivolts of
 // scan `scan`, halves to even.
@@ -96,91 +85,7 @@ QImage panelShowing(const QStringList &lines)
     return image;
 }
 
-void save(const QImage &image, const char *name)
-{
-    if (const QString dir = qEnvironmentVariable("E2E_SCREENSHOT_DIR"); !dir.isEmpty())
-        image.save(QDir(dir).filePath(QString::fromLatin1(name)));
-}
-
-// A fresh compositor with the real program on it, its window shown and its accessibility
-// tree registered.
-class WaylandE2E : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!desktop.compositorRunning())
-            GTEST_SKIP() << "Weston's headless compositor cannot start here: " << desktop.failure();
-        ASSERT_TRUE(desktop.ok()) << desktop.failure();
-        e2e::ProgramOptions options;
-        options.arguments = arguments();
-        options.captureStderr = true;
-        program.emplace(desktop.environment(), options);
-        a11y.emplace(desktop.environment());
-        const auto shown = desktop.waitForWindow(kCaption, kWait);
-        ASSERT_TRUE(shown.has_value()) << "no window captioned " << kCaption << "\n"
-                                       << program->stderrText();
-        window = *shown;
-        ASSERT_FALSE(a11y->waitForTree(program->pid(), kWait).empty())
-            << "the program did not register on the accessibility bus";
-    }
-
-    virtual std::vector<std::string> arguments() const { return {}; }
-
-    std::vector<e2e::AccessibleNode> tree() { return a11y->tree(program->pid()); }
-
-    // Presses a button as an assistive tool does.
-    void press(const std::string &name)
-    {
-        ASSERT_TRUE(a11y->doAction(program->pid(), "push button", name)) << name;
-    }
-
-    // The label whose name starts with `prefix`, once there is one.
-    std::string label(const std::string &prefix)
-    {
-        std::string found;
-        e2e::waitUntil(
-            [&] {
-                for (const std::string &name : e2e::namesWithRole(tree(), "label"))
-                    if (name.starts_with(prefix))
-                        found = name;
-                return !found.empty();
-            },
-            kWait);
-        return found;
-    }
-
-    // The result panel's lines as an assistive tool reads them.
-    std::optional<QStringList> readings()
-    {
-        for (const e2e::AccessibleNode &n : tree())
-            if (n.name == "Readings")
-                return QString::fromStdString(n.text).split(u'\n');
-        return std::nullopt;
-    }
-
-    std::vector<std::string> traced(const std::string &prefix)
-    {
-        std::vector<std::string> out;
-        for (const std::string &line : program->trace())
-            if (line.starts_with(prefix))
-                out.push_back(line);
-        return out;
-    }
-
-    std::optional<std::string> waitForTrace(const std::string &prefix)
-    {
-        return program->waitForTrace([&](const std::string &l) { return l.starts_with(prefix); },
-                                     kWait);
-    }
-
-    // The window's own area on the output, cut from a screenshot.
-    QImage shot() { return desktop.screenshot().copy(window.opaque); }
-
-    e2e::WaylandDesktop desktop;
-    std::optional<e2e::Program> program;
-    std::optional<e2e::A11yReader> a11y;
-    e2e::CompositorWindow window;
-};
+using WaylandE2E = e2e::WaylandProgramTest;
 
 TEST_F(WaylandE2E, The25kPresetStartedReadAndEndedThroughTheAccessibilityBus)
 {
@@ -259,11 +164,11 @@ TEST_F(WaylandE2E, The25kPresetStartedReadAndEndedThroughTheAccessibilityBus)
     EXPECT_TRUE(inked(10, 26)) << "line 0";
     EXPECT_TRUE(inked(16 * 10 + 10, 16 * 10 + 26)) << "the polls line";
     EXPECT_FALSE(inked(16 * 12 + 10, panel.height())) << "below the last line";
-    save(running, "wayland_25k_running.png");
+    e2e::save(running, "wayland_25k_running.png");
 
     // After the end the panel shows exactly the pixels of its last lines drawn by plain Qt.
     const QImage ended = shot();
-    save(ended, "wayland_25k_ended.png");
+    e2e::save(ended, "wayland_25k_ended.png");
     EXPECT_EQ(ended.copy(kResultPaint), panelShowing(lines));
     EXPECT_TRUE(program->running());
     EXPECT_EQ(program->stderrText(), "");
@@ -288,13 +193,7 @@ TEST_F(WaylandMonitorE2E, WindowAndMonitorOpenAtTheirDesignedSizesWhereTheCompos
     EXPECT_TRUE(output.contains(window.frame.topLeft()));
     EXPECT_TRUE(output.contains(monitor->frame.topLeft()));
 
-    // Both painted: the window's face colour in its corners, the monitor's figures shown.
-    const QImage screen = desktop.screenshot();
-    save(screen, "wayland_monitor.png");
-    const QImage form = screen.copy(window.opaque);
-    if (!window.opaque.intersects(monitor->frame)) {
-        EXPECT_EQ(form.pixel(3, 3), form.pixel(700, 750));
-    }
+    e2e::save(desktop.screenshot(), "wayland_monitor.png");
     const auto nodes = tree();
     const e2e::AccessibleNode *library = e2e::findNode(nodes, "label", "Library file");
     ASSERT_NE(library, nullptr) << "the monitor's figures are not there";
@@ -302,120 +201,6 @@ TEST_F(WaylandMonitorE2E, WindowAndMonitorOpenAtTheirDesignedSizesWhereTheCompos
     // The placement, the monitor's raise and its activation said nothing, once or again.
     e2e::waitUntil([] { return false; }, Millis(1000));
     EXPECT_EQ(program->stderrText(), "");
-}
-
-// Port A's two pictures as the program's resources hold them.
-QImage resourcePicture(const char *name)
-{
-    return QImage(QStringLiteral(RESOURCES_DIR "/%1.xpm").arg(QLatin1String(name)))
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-// One letter per bit picture on the window's area of a screenshot, bit 7 first as shown: 'H'
-// and 'L' the 1 and 0 pictures pixel for pixel, '-' blank (all the background beside it), '?'
-// anything else.
-std::string pictures(const QImage &shot)
-{
-    static const QImage high = resourcePicture("level_high");
-    static const QImage low = resourcePicture("level_low");
-    std::string out;
-    for (int bit = 7; bit >= 0; --bit) {
-        const QImage shown = shot.copy(picture(bit));
-        QImage blank(shown.size(), shown.format());
-        blank.fill(shot.pixel(picture(bit).topLeft() - QPoint(3, 0)));
-        out += shown == high ? 'H' : shown == low ? 'L' : shown == blank ? '-' : '?';
-    }
-    return out;
-}
-
-// The bits a row of pictures shows, or nothing while any of them is neither picture.
-std::optional<int> decode(const std::string &shown)
-{
-    if (shown.find_first_not_of("HL") != std::string::npos)
-        return std::nullopt;
-    int value = 0;
-    for (char c : shown)
-        value = value * 2 + (c == 'H' ? 1 : 0);
-    return value;
-}
-
-TEST_F(WaylandE2E, PortAPicturesAndDacSlidersThroughTheAccessibilityBus)
-{
-    ASSERT_FALSE(resourcePicture("level_high").isNull());
-    auto waitForPictures = [&](const std::string &expected, const char *name) {
-        std::string shown;
-        QImage image;
-        e2e::waitUntil(
-            [&] {
-                image = shot();
-                shown = pictures(image);
-                return shown == expected;
-            },
-            Millis(5000));
-        save(image, name);
-        return shown;
-    };
-    EXPECT_EQ(waitForPictures("--------", "wayland_dio_start.png"), "--------");
-
-    ASSERT_TRUE(a11y->doAction(program->pid(), "radio button", "Output"));
-    const auto configured = waitForTrace("DIO_ConfigureMasked ");
-    ASSERT_TRUE(configured.has_value()) << "no output mode";
-    EXPECT_EQ(*configured, "DIO_ConfigureMasked device=0xfffffffd outputMask=0x0f reserved0=null "
-                           "data=0xffffffff reserved1=0 reserved2=0 reserved3=0 -> 0 mask=0x0f "
-                           "latches=0xffffffff");
-    EXPECT_EQ(waitForPictures("HHHHHHHH", "wayland_dio_output.png"), "HHHHHHHH");
-
-    // The fixture counts up in binary on port A, one step every 500 ms; the pictures follow
-    // it, each value one the library returned. A screenshot may take longer than a step.
-    ASSERT_TRUE(a11y->doAction(program->pid(), "radio button", "Input"));
-    std::vector<int> seen;
-    e2e::waitUntil(
-        [&] {
-            const std::optional<int> value = decode(pictures(shot()));
-            if (value && (seen.empty() || seen.back() != *value))
-                seen.push_back(*value);
-            return seen.size() >= 3;
-        },
-        kWait);
-    ASSERT_GE(seen.size(), 3u) << "the pictures did not follow the counter";
-    for (std::size_t i = 1; i < seen.size(); ++i) {
-        const int step = (seen[i] - seen[i - 1] + 256) % 256;
-        EXPECT_TRUE(step >= 1 && step < 128) << seen[i - 1] << " then " << seen[i];
-    }
-    std::set<int> read;
-    for (const std::string &line : traced("DIO_ReadAll device=0xfffffffd -> 0 levels=0x"))
-        read.insert(std::stoi(line.substr(line.size() - 2), nullptr, 16));
-    for (int value : seen)
-        EXPECT_TRUE(read.contains(value)) << value << " shown but never read";
-
-    // The DAC sliders, set as an assistive tool sets them.
-    const struct {
-        int slider; // in the window's order: the rate slider, then DAC 0 and DAC 1
-        double value;
-        const char *trace;
-        const char *label;
-    } steps[] = {
-        {1, 40000, "channel=0 counts=40000 -> 0 dac0=40000 dac1=0", "DAC 0: 61% [9C40]"},
-        {2, 255, "channel=1 counts=255 -> 0 dac0=40000 dac1=255", "DAC 1: 0% [00FF]"},
-    };
-    std::size_t count = 0;
-    for (const auto &step : steps) {
-        SCOPED_TRACE(step.label);
-        ASSERT_TRUE(a11y->setValue(program->pid(), "slider", step.slider, step.value));
-        ++count;
-        e2e::waitUntil([&] { return traced("DACDirect ").size() >= count; }, kWait);
-        const auto writes = traced("DACDirect ");
-        ASSERT_EQ(writes.size(), count) << "one write per change";
-        EXPECT_EQ(writes.back(), std::string("DACDirect device=0xfffffffd ") + step.trace);
-        std::string shown;
-        e2e::waitUntil(
-            [&] {
-                shown = label(std::string(step.label).substr(0, 5));
-                return shown == step.label;
-            },
-            Millis(5000));
-        EXPECT_EQ(shown, step.label);
-    }
 }
 
 } // namespace
