@@ -3,6 +3,7 @@
 #include <atspi/atspi.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace e2e {
 namespace {
@@ -65,18 +66,15 @@ void walk(AtspiAccessible *a, int depth, std::vector<AccessibleNode> &out)
     }
 }
 
-// The `occurrence`-th object with `role` under `a`, depth-first, with a reference the caller
-// drops; counts down `occurrence` as it passes others.
-AtspiAccessible *findWithRole(AtspiAccessible *a, const std::string &role, int &occurrence,
-                              int depth)
+// The first object under `a`, depth-first, that `matches`, with a reference the caller drops.
+AtspiAccessible *findFirst(AtspiAccessible *a,
+                           const std::function<bool(AtspiAccessible *)> &matches, int depth)
 {
-    GError *error = nullptr;
     if (depth > 40)
         return nullptr;
-    const std::string own = take(atspi_accessible_get_role_name(a, &error));
-    clear(error);
-    if (own == role && occurrence-- == 0)
+    if (matches(a))
         return static_cast<AtspiAccessible *>(g_object_ref(a));
+    GError *error = nullptr;
     const gint count = atspi_accessible_get_child_count(a, &error);
     clear(error);
     for (gint i = 0; i < count; ++i) {
@@ -84,7 +82,7 @@ AtspiAccessible *findWithRole(AtspiAccessible *a, const std::string &role, int &
         clear(error);
         if (!child)
             continue;
-        AtspiAccessible *found = findWithRole(child, role, occurrence, depth + 1);
+        AtspiAccessible *found = findFirst(child, matches, depth + 1);
         g_object_unref(child);
         if (found)
             return found;
@@ -92,29 +90,30 @@ AtspiAccessible *findWithRole(AtspiAccessible *a, const std::string &role, int &
     return nullptr;
 }
 
-// The first object under `a` with `role` and `name`, with a reference the caller drops.
-AtspiAccessible *findNamed(AtspiAccessible *a, const std::string &role, const std::string &name,
-                           int depth)
+// The `occurrence`-th object with `role` under `a`, depth-first.
+AtspiAccessible *findWithRole(AtspiAccessible *a, const std::string &role, int occurrence)
 {
-    if (depth > 40)
-        return nullptr;
-    const AccessibleNode own = describe(a, depth);
-    if (own.role == role && own.name == name)
-        return static_cast<AtspiAccessible *>(g_object_ref(a));
-    GError *error = nullptr;
-    const gint count = atspi_accessible_get_child_count(a, &error);
-    clear(error);
-    for (gint i = 0; i < count; ++i) {
-        AtspiAccessible *child = atspi_accessible_get_child_at_index(a, i, &error);
-        clear(error);
-        if (!child)
-            continue;
-        AtspiAccessible *found = findNamed(child, role, name, depth + 1);
-        g_object_unref(child);
-        if (found)
-            return found;
-    }
-    return nullptr;
+    return findFirst(
+        a,
+        [&](AtspiAccessible *o) {
+            GError *error = nullptr;
+            const std::string own = take(atspi_accessible_get_role_name(o, &error));
+            clear(error);
+            return own == role && occurrence-- == 0;
+        },
+        0);
+}
+
+// The first object under `a` with `role` and `name`.
+AtspiAccessible *findNamed(AtspiAccessible *a, const std::string &role, const std::string &name)
+{
+    return findFirst(
+        a,
+        [&](AtspiAccessible *o) {
+            const AccessibleNode own = describe(o, 0);
+            return own.role == role && own.name == name;
+        },
+        0);
 }
 
 AtspiAccessible *application(pid_t pid)
@@ -150,7 +149,7 @@ bool A11yReader::setValue(pid_t pid, const std::string &role, int occurrence, do
     if (!app)
         return false;
     atspi_accessible_clear_cache(app);
-    AtspiAccessible *target = findWithRole(app, role, occurrence, 0);
+    AtspiAccessible *target = findWithRole(app, role, occurrence);
     g_object_unref(app);
     if (!target)
         return false;
@@ -171,7 +170,7 @@ bool A11yReader::doAction(pid_t pid, const std::string &role, const std::string 
     if (!app)
         return false;
     atspi_accessible_clear_cache(app);
-    AtspiAccessible *target = findNamed(app, role, name, 0);
+    AtspiAccessible *target = findNamed(app, role, name);
     g_object_unref(app);
     if (!target)
         return false;
