@@ -108,6 +108,13 @@ void RecordPanel::stopRecording()
     refreshStatus();
 }
 
+std::optional<recorder::RecorderStatus> RecordPanel::recordingStatus() const
+{
+    if (!recorder_)
+        return std::nullopt;
+    return recorder_->status();
+}
+
 void RecordPanel::refreshStatus()
 {
     if (!recorder_)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -33,6 +34,8 @@ public:
     QPushButton *recordButton() const { return record_; }
     QPushButton *stopButton() const { return stop_; }
     QLabel *statusLabel() const { return status_; }
+    // The status of the recording last started; nothing before the first.
+    std::optional<recorder::RecorderStatus> recordingStatus() const;
     void refreshStatus();
 
 private:

@@ -13,12 +13,15 @@ double processCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-std::int64_t peakResidentKiB()
+namespace {
+
+// A field of /proc/self/status given in KiB; 0 when missing.
+std::int64_t statusKiB(const std::string &field)
 {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmHWM:") {
+        if (key == field) {
             std::int64_t kib = 0;
             status >> kib;
             return kib;
@@ -26,4 +29,16 @@ std::int64_t peakResidentKiB()
         status.ignore(4096, '\n');
     }
     return 0;
+}
+
+} // namespace
+
+std::int64_t peakResidentKiB()
+{
+    return statusKiB("VmHWM:");
+}
+
+std::int64_t residentKiB()
+{
+    return statusKiB("VmRSS:");
 }

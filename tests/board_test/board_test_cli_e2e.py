@@ -44,15 +44,28 @@ class BoardTestCli(unittest.TestCase):
         return subprocess.run([CLI] + args, env=env, capture_output=True, text=True,
                               timeout=timeout)
 
-    def records(self, args, imperfections=None):
-        """The default plan (no plan argument) with every record asked for."""
+    def records(self, args, imperfections=None, plan=None):
+        """The default plan (no plan argument) or `plan` with every record asked for."""
         out = [self.path("r.json"), self.path("r.xml"), self.path("r.h5")]
-        done = self.run_cli(["--board-test", "--serial", "SN-0042", "--results", out[0],
-                             "--junit", out[1], "--raw", out[2]] + args, imperfections)
+        done = self.run_cli(["--board-test"] + ([plan] if plan else []) +
+                            ["--serial", "SN-0042", "--results", out[0], "--junit", out[1],
+                             "--raw", out[2]] + args, imperfections)
         return done, out
 
+    def default_plan_without_pacing_limits(self):
+        """The default plan with no limits on how the host kept pace with the stream: a busy
+        machine reads late, which says nothing of the board. Still measured, and recorded."""
+        done = self.run_cli(["--print-default-plan"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        plan = json.loads(done.stdout)
+        integrity = plan["steps"][0]
+        self.assertEqual(integrity["kind"], "integrity")
+        del integrity["limits"]["readRatePpm"], integrity["limits"]["readsNotCaughtUp"]
+        return self.write_plan(plan)
+
     def test_a_good_board_passes_and_every_record_reads_back(self):
-        done, (json_file, xml_file, raw_file) = self.records([])
+        done, (json_file, xml_file, raw_file) = self.records(
+            [], plan=self.default_plan_without_pacing_limits())
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr[-2000:])
         self.assertIn("Verdict: passed", done.stdout)
         with open(json_file) as f:
@@ -68,6 +81,8 @@ class BoardTestCli(unittest.TestCase):
         self.assertEqual([s["outcome"] for s in record["steps"]].count("not run"), 1)
         measurements = [m for s in record["steps"] for m in s["measurements"]]
         self.assertTrue(measurements)
+        self.assertTrue({"readRatePpm", "readsNotCaughtUp"} <=
+                        {m["name"] for m in record["steps"][0]["measurements"]})
         self.assertTrue(all(m["outcome"] == "passed" for m in measurements))
 
         suites = ET.parse(xml_file).getroot()

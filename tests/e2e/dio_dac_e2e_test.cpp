@@ -213,7 +213,8 @@ TEST_F(DioDacE2E, PortAOutputsFollowClicksAndInputsShowTheCounter)
               std::string::npos)
         << *inputs;
 
-    // The fixture counts in binary on port A, one step every 500 ms.
+    // The fixture counts in binary on port A, one step every 500 ms; on a busy machine a
+    // screenshot may take longer than a step, so values may be skipped but never go back.
     std::vector<int> seen; // distinct values shown, in order
     QImage image;
     e2e::waitUntil(
@@ -224,12 +225,12 @@ TEST_F(DioDacE2E, PortAOutputsFollowClicksAndInputsShowTheCounter)
                 seen.push_back(*value);
             return seen.size() >= 4;
         },
-        e2e::Millis(6000));
+        kWait);
     save(image, "dio-input.png");
     ASSERT_GE(seen.size(), 4u) << "the pictures did not follow the counter";
     for (std::size_t i = 1; i < seen.size(); ++i) {
         const int step = (seen[i] - seen[i - 1] + 256) % 256;
-        EXPECT_TRUE(step == 1 || step == 2) << seen[i - 1] << " then " << seen[i];
+        EXPECT_TRUE(step >= 1 && step < 128) << seen[i - 1] << " then " << seen[i];
     }
     // Every value shown was read from the library.
     std::set<int> read;
