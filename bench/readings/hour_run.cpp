@@ -2,11 +2,13 @@
 // Record panel recording, against the real stand-in library. Once a minute one line: resident
 // memory, polls per second, CPU, scans delivered, lost and recorded, reads dropped. At the end
 // the drift of resident memory after the first minute, the poll rate of the first and the last
-// five minutes, and the recording's rows read back against the scans the window delivered.
+// five minutes, and the recording's rows and gaps read back against the scans the window
+// delivered and lost.
 //
 //   window_hour_run [--minutes N=60] [--file PATH=/tmp/window_hour_run.h5] [--keep]
 //
-// Exits 0 when no read was dropped and the file holds every delivered scan, else 1.
+// Exits 0 when no read was dropped, the file holds every delivered scan and its gaps every
+// lost one, else 1.
 #include "counting_library.h"
 #include "load_report.h"
 #include "main_window.h"
@@ -184,19 +186,23 @@ int main(int argc, char **argv)
     const std::uint64_t delivered = form.run().health().scans;
     recorder::RecordingReader reader;
     const std::uint64_t rows = reader.open(path.toStdString()) ? reader.scanRows() : 0;
+    std::uint64_t gapScans = 0; // the scans the file's gap table says are missing
+    for (const recorder::layout::GapRow &gap : reader.gaps())
+        gapScans += gap.count;
     printMemory(log.minutes());
     printPollRates(log.minutes());
     const std::uint64_t dropped = status ? status->droppedReads : 0;
+    const std::uint64_t lost = form.run().health().scansLost;
     std::printf("hour delivered scans %llu, file rows %llu (%s), reads %llu, dropped reads %llu, "
-                "scans lost %llu, overruns %llu%s%s\n",
+                "scans lost %llu in %llu overruns, the file's gaps %llu scans (%s)%s%s\n",
                 static_cast<unsigned long long>(delivered), static_cast<unsigned long long>(rows),
                 rows == delivered ? "equal" : "DIFFERENT",
                 static_cast<unsigned long long>(form.run().health().reads),
-                static_cast<unsigned long long>(dropped),
-                static_cast<unsigned long long>(form.run().health().scansLost),
+                static_cast<unsigned long long>(dropped), static_cast<unsigned long long>(lost),
                 static_cast<unsigned long long>(form.run().health().overruns),
+                static_cast<unsigned long long>(gapScans), gapScans == lost ? "equal" : "DIFFERENT",
                 reader.failed() ? ", " : "", reader.error().c_str());
     if (!parser.isSet(QStringLiteral("keep")))
         QFile::remove(path);
-    return status && dropped == 0 && rows == delivered && delivered > 0 ? 0 : 1;
+    return status && dropped == 0 && rows == delivered && gapScans == lost && delivered > 0 ? 0 : 1;
 }
