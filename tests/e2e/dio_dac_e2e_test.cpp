@@ -139,7 +139,7 @@ protected:
                 shown = pictures(image);
                 return shown == expected;
             },
-            e2e::Millis(5000));
+            kWait);
         save(image, screenshot);
         return shown;
     }
@@ -276,7 +276,7 @@ TEST_F(DioDacE2E, DacSliderMovedWithTheKeyboard)
                 label = labelText("DAC 0");
                 return label == s.label;
             },
-            e2e::Millis(5000));
+            kWait);
         EXPECT_EQ(label, s.label);
     }
     EXPECT_EQ(labelText("DAC 1"), "DAC 1");
@@ -315,7 +315,7 @@ TEST_F(DioDacE2E, SlidersSetByAnAssistiveTool)
                 label = labelText(std::string(s.label).substr(0, 5));
                 return label == s.label;
             },
-            e2e::Millis(5000));
+            kWait);
         EXPECT_EQ(label, s.label);
     }
 

@@ -73,7 +73,7 @@ TEST_F(WaylandDioDacE2E, PortAPicturesFollowThePortAndSlidersSetTheDacs)
                 shown = pictures(image);
                 return shown == expected;
             },
-            Millis(5000));
+            e2e::kWaylandWait);
         e2e::save(image, name);
         return shown;
     };
@@ -135,7 +135,7 @@ TEST_F(WaylandDioDacE2E, PortAPicturesFollowThePortAndSlidersSetTheDacs)
                 shown = label(std::string(step.label).substr(0, 5));
                 return shown == step.label;
             },
-            Millis(5000));
+            e2e::kWaylandWait);
         EXPECT_EQ(shown, step.label);
     }
 }
