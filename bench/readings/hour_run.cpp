@@ -6,6 +6,7 @@
 // delivered and lost.
 //
 //   window_hour_run [--minutes N=60] [--file PATH=/tmp/window_hour_run.h5] [--keep]
+//                   [--no-record]
 //
 // Exits 0 when no read was dropped, the file holds every delivered scan and its gaps every
 // lost one, else 1.
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -139,6 +141,30 @@ void printPollRates(const std::vector<Minute> &minutes)
                 meanPollRate(minutes, 0, span), span, meanPollRate(minutes, n - span, n));
 }
 
+// Reads the recording back: its rows against the delivered scans, its gap table against the
+// lost ones, and the reads the recorder dropped. True when all agree and none was dropped.
+bool checkRecording(const QString &path, const acquisition::StreamHealth &health,
+                    const std::optional<recorder::RecorderStatus> &status)
+{
+    recorder::RecordingReader reader;
+    const std::uint64_t rows = reader.open(path.toStdString()) ? reader.scanRows() : 0;
+    std::uint64_t gapScans = 0; // the scans the file's gap table says are missing
+    for (const recorder::layout::GapRow &gap : reader.gaps())
+        gapScans += gap.count;
+    const std::uint64_t dropped = status ? status->droppedReads : 0;
+    std::printf(
+        "hour delivered scans %llu, file rows %llu (%s), reads %llu, dropped reads %llu, "
+        "scans lost %llu in %llu overruns, the file's gaps %llu scans (%s)%s%s\n",
+        static_cast<unsigned long long>(health.scans), static_cast<unsigned long long>(rows),
+        rows == health.scans ? "equal" : "DIFFERENT", static_cast<unsigned long long>(health.reads),
+        static_cast<unsigned long long>(dropped), static_cast<unsigned long long>(health.scansLost),
+        static_cast<unsigned long long>(health.overruns), static_cast<unsigned long long>(gapScans),
+        gapScans == health.scansLost ? "equal" : "DIFFERENT", reader.failed() ? ", " : "",
+        reader.error().c_str());
+    return status && dropped == 0 && rows == health.scans && gapScans == health.scansLost &&
+           health.scans > 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -150,6 +176,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("file"), QStringLiteral("The recording."),
                       QStringLiteral("PATH"), QStringLiteral("/tmp/window_hour_run.h5")});
     parser.addOption({QStringLiteral("keep"), QStringLiteral("Keep the recording.")});
+    parser.addOption({QStringLiteral("no-record"),
+                      QStringLiteral("Leave the Record panel alone: what recording adds.")});
     parser.process(app);
     const int minutes = std::max(1, parser.value(QStringLiteral("minutes")).toInt());
     const QString path = parser.value(QStringLiteral("file"));
@@ -169,7 +197,9 @@ int main(int argc, char **argv)
     monitor.show();
     runEventLoopFor(0.3);
 
-    record.recordButton()->click(); // records from the next start
+    const bool recording = !parser.isSet(QStringLiteral("no-record"));
+    if (recording)
+        record.recordButton()->click(); // records from the next start
     MinuteLog log(form, record);
     QTimer everyMinute;
     everyMinute.setInterval(60'000);
@@ -182,27 +212,18 @@ int main(int argc, char **argv)
     form.butEnd->click();
     record.stopButton()->click();
 
-    const auto status = record.recordingStatus();
-    const std::uint64_t delivered = form.run().health().scans;
-    recorder::RecordingReader reader;
-    const std::uint64_t rows = reader.open(path.toStdString()) ? reader.scanRows() : 0;
-    std::uint64_t gapScans = 0; // the scans the file's gap table says are missing
-    for (const recorder::layout::GapRow &gap : reader.gaps())
-        gapScans += gap.count;
     printMemory(log.minutes());
     printPollRates(log.minutes());
-    const std::uint64_t dropped = status ? status->droppedReads : 0;
-    const std::uint64_t lost = form.run().health().scansLost;
-    std::printf("hour delivered scans %llu, file rows %llu (%s), reads %llu, dropped reads %llu, "
-                "scans lost %llu in %llu overruns, the file's gaps %llu scans (%s)%s%s\n",
-                static_cast<unsigned long long>(delivered), static_cast<unsigned long long>(rows),
-                rows == delivered ? "equal" : "DIFFERENT",
-                static_cast<unsigned long long>(form.run().health().reads),
-                static_cast<unsigned long long>(dropped), static_cast<unsigned long long>(lost),
-                static_cast<unsigned long long>(form.run().health().overruns),
-                static_cast<unsigned long long>(gapScans), gapScans == lost ? "equal" : "DIFFERENT",
-                reader.failed() ? ", " : "", reader.error().c_str());
+    const acquisition::StreamHealth &health = form.run().health();
+    if (!recording) {
+        std::printf("hour delivered scans %llu, scans lost %llu in %llu overruns, no recording\n",
+                    static_cast<unsigned long long>(health.scans),
+                    static_cast<unsigned long long>(health.scansLost),
+                    static_cast<unsigned long long>(health.overruns));
+        return health.scans > 0 ? 0 : 1;
+    }
+    const bool ok = checkRecording(path, health, record.recordingStatus());
     if (!parser.isSet(QStringLiteral("keep")))
         QFile::remove(path);
-    return status && dropped == 0 && rows == delivered && gapScans == lost && delivered > 0 ? 0 : 1;
+    return ok ? 0 : 1;
 }
