@@ -9,12 +9,17 @@
 #include <QImage>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 
 namespace {
 
 using e2e::Millis;
 
-constexpr Millis kWait{20000};
+// Each press or read walks both windows' objects over the accessibility bus, seconds apiece
+// when the machine is busy and the program runs under the sanitizers.
+constexpr Millis kWait{60000};
+constexpr Millis kPressShows{10000}; // before a press that has not shown is made again
 constexpr Millis kWholePlan{100000}; // the default plan streams for about half a minute
 constexpr QPoint kResultPanel{8 + 100, 192 + 400};
 
@@ -62,9 +67,32 @@ protected:
         return out;
     }
 
-    bool pressUntilDone(const std::string &role, const std::string &name)
+    // Presses a button through its action until `done` shows the press took effect. The
+    // outcome decides, not the action's reply: on a busy machine a press can take effect while
+    // its reply is lost, and pressing again could press twice. Each press gets a while to show.
+    bool pressUntil(const std::string &role, const std::string &name,
+                    const std::function<bool()> &done)
     {
-        return e2e::waitUntil([&] { return a11y.doAction(program.pid(), role, name); }, kWait);
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done())
+                return true;
+            a11y.doAction(program.pid(), role, name);
+            if (e2e::waitUntil(done, kPressShows))
+                return true;
+        }
+        return false;
+    }
+
+    bool shows(const std::string &role, const std::string &name)
+    {
+        return e2e::findNode(a11y.tree(program.pid()), role, name) != nullptr;
+    }
+
+    std::size_t logged(const std::string &line)
+    {
+        const auto items = e2e::namesWithRole(a11y.tree(program.pid()), "list item");
+        return std::size_t(std::ranges::count(items, line));
     }
 
     std::string dump()
@@ -111,22 +139,19 @@ TEST_F(BoardTestE2E, RunFromCtrlTShowsTheFailingMeasurementAndPutsTheOutputsBack
 
     const unsigned long board = openBoardTest();
     ASSERT_NE(board, 0u) << "Ctrl+T opened no Board Test window";
-    ASSERT_TRUE(pressUntilDone("push button", "Run"));
-    ASSERT_TRUE(pressUntilDone("push button", "Drive Outputs and Run"))
-        << "no confirmation naming the outputs";
-
-    // Start in the main window meanwhile: it only says why.
-    ASSERT_TRUE(e2e::waitUntil([&] { return said("Current step").starts_with("Step"); }, kWait))
+    ASSERT_TRUE(pressUntil("push button", "Run", [&] {
+        return shows("push button", "Drive Outputs and Run");
+    })) << "no confirmation naming the outputs";
+    ASSERT_TRUE(pressUntil("push button", "Drive Outputs and Run",
+                           [&] { return said("Current step").starts_with("Step"); }))
         << said("Current step") << dump();
-    // Pressed through its action: the Board Test window may cover it.
-    ASSERT_TRUE(pressUntilDone("push button", "Start Continuous Process Timed"));
-    ASSERT_TRUE(e2e::waitUntil(
-        [&] {
-            const auto items = e2e::namesWithRole(a11y.tree(program.pid()), "list item");
-            return std::ranges::count(items, "Not started: the board test is using the device") ==
-                   1;
-        },
-        kWait));
+
+    // Start in the main window meanwhile: it only says why. Pressed through its action: the
+    // Board Test window may cover it.
+    const std::string notStarted = "Not started: the board test is using the device";
+    ASSERT_TRUE(pressUntil("push button", "Start Continuous Process Timed",
+                           [&] { return logged(notStarted) > 0; }));
+    EXPECT_EQ(logged(notStarted), 1u);
 
     std::string verdict;
     ASSERT_TRUE(e2e::waitUntil(
@@ -162,19 +187,18 @@ TEST_F(BoardTestE2E, RunFromCtrlTShowsTheFailingMeasurementAndPutsTheOutputsBack
 
 TEST_F(BoardTestE2E, RunDuringTheWindowsAcquisitionRefusesAndSaysWhy)
 {
-    ASSERT_TRUE(pressUntilDone("push button", "Start Continuous Process Timed"));
-    ASSERT_TRUE(e2e::waitUntil([&] { return !traced("ADC_ReadData").empty(); }, kWait));
+    ASSERT_TRUE(pressUntil("push button", "Start Continuous Process Timed",
+                           [&] { return !traced("ADC_ReadData").empty(); }));
     ASSERT_NE(openBoardTest(), 0u);
     const std::size_t dacWrites = traced("DACDirect ").size();
-    ASSERT_TRUE(pressUntilDone("push button", "Run")) << dump();
     std::string step;
-    ASSERT_TRUE(e2e::waitUntil(
-        [&] {
-            step = said("Current step");
-            return step.find("the main window's acquisition is running") != std::string::npos;
-        },
-        kWait))
-        << step;
+    ASSERT_TRUE(pressUntil("push button", "Run",
+                           [&] {
+                               step = said("Current step");
+                               return step.find("the main window's acquisition is running") !=
+                                      std::string::npos;
+                           }))
+        << step << dump();
     EXPECT_EQ(traced("DACDirect ").size(), dacWrites);
     EXPECT_FALSE(e2e::findNode(a11y.tree(program.pid()), "push button", "Drive Outputs and Run"));
 }
