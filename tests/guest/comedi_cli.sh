@@ -244,8 +244,14 @@ twin_run record --rate 20000 --channels 3 --seconds 5 --ramp-channel 0 --record 
 twin_figures
 expect_clean_ramp_run 20000
 expect_eq "recording error" null "${S[recording.error]:-}"
-expect_num "scans the recorder wrote (the summary's scans)" == "${S[counters.scans]:-none}" \
-  "${S[recording.scans]:-}"
+# A writer left behind by a busy machine drops reads rather than hold up the run; the checker
+# below finds their scans in the file's gaps.
+if [ "${S[recording.droppedReads]:-}" = 0 ]; then
+  expect_num "scans the recorder wrote (the summary's scans)" == "${S[counters.scans]:-none}" \
+    "${S[recording.scans]:-}"
+else
+  guest_log "  the recorder dropped ${S[recording.droppedReads]:-?} reads"
+fi
 if [ -n "${S[counters.scans]:-}" ]; then
   if verdict=$("$python" "$checker" ramp "$recording" 0 "$wrap" "${S[counters.scans]}" 2>&1); then
     guest_log "  recording: $verdict"
