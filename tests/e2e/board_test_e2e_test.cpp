@@ -139,9 +139,10 @@ TEST_F(BoardTestE2E, RunFromCtrlTShowsTheFailingMeasurementAndPutsTheOutputsBack
 
     const unsigned long board = openBoardTest();
     ASSERT_NE(board, 0u) << "Ctrl+T opened no Board Test window";
-    ASSERT_TRUE(pressUntil("push button", "Run", [&] {
-        return shows("push button", "Drive Outputs and Run");
-    })) << "no confirmation naming the outputs";
+    ASSERT_TRUE(pressUntil("push button", "Run",
+                           [&] { return shows("push button", "Drive Outputs and Run"); }))
+        << "no confirmation naming the outputs\n"
+        << dump();
     ASSERT_TRUE(pressUntil("push button", "Drive Outputs and Run",
                            [&] { return said("Current step").starts_with("Step"); }))
         << said("Current step") << dump();
