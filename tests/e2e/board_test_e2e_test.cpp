@@ -23,10 +23,17 @@ constexpr Millis kPressShows{10000}; // before a press that has not shown is mad
 constexpr Millis kWholePlan{100000}; // the default plan streams for about half a minute
 constexpr QPoint kResultPanel{8 + 100, 192 + 400};
 
+// Input 0 reads 10 codes high: the noise step's offset fails, nothing else.
+e2e::ProgramOptions offsetInput0()
+{
+    e2e::ProgramOptions options;
+    options.env = {{"VORTAQ_IMPERFECTIONS", "in0.offset=10"}};
+    return options;
+}
+
 class BoardTestE2E : public e2e::ProgramTest {
 protected:
-    // Input 0 reads 10 codes high: the noise step's offset fails, nothing else.
-    e2e::Program program{desktop, {}, {{"VORTAQ_IMPERFECTIONS", "in0.offset=10"}}};
+    BoardTestE2E() : ProgramTest(offsetInput0()) {}
 
     void SetUp() override
     {
