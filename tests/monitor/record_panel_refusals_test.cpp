@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -107,19 +108,21 @@ QString check(const QStringList &args)
     return QString::fromUtf8(python.readAllStandardError());
 }
 
-// Runs the current test alone in a new process of this program, through `prefix`: its exit
-// code and output.
-std::pair<int, QString> runThisTestThrough(const std::vector<std::string> &prefix)
+// Runs the current test alone in a new process of `program`, a copy of this one, through
+// `prefix`: its exit code and output.
+std::pair<int, QString> runThisTestThrough(const std::vector<std::string> &prefix,
+                                           const std::string &program)
 {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
     QStringList args;
     for (std::size_t i = 1; i < prefix.size(); ++i)
         args << QString::fromStdString(prefix[i]);
-    args << QCoreApplication::applicationFilePath()
+    args << QString::fromStdString(program)
          << QStringLiteral("--gtest_filter=%1.%2")
                 .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()));
     QProcess self;
     self.setProcessChannelMode(QProcess::MergedChannels);
+    self.setWorkingDirectory(QFileInfo(QString::fromStdString(program)).absolutePath());
     self.start(QString::fromStdString(prefix.front()), args);
     if (!self.waitForFinished(60000))
         return {-1, QStringLiteral("did not finish within a minute")};
@@ -157,7 +160,13 @@ TEST_F(RecordPanelRefusals, AFolderTheUserMayNotWriteShowsWhyAndThePollsGoOn)
     if (!user.refusal.empty())
         GTEST_SKIP() << user.refusal;
     if (!user.prefix.empty()) {
-        const auto [exitCode, output] = runThisTestThrough(user.prefix);
+        const std::string self = QCoreApplication::applicationFilePath().toStdString();
+        const recorder_test::ReachableCopies copies({self});
+        if (!copies.refusal().empty())
+            GTEST_SKIP() << copies.refusal();
+        const auto [exitCode, output] = runThisTestThrough(
+            user.prefix,
+            copies.path(QFileInfo(QString::fromStdString(self)).fileName().toStdString()));
         EXPECT_EQ(exitCode, 0) << output.toStdString();
         EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
         return;

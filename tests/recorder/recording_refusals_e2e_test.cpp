@@ -144,10 +144,14 @@ TEST(TwinInARefusedFolder, SaysWhyRunsOnAndExits5)
     const Unprivileged user = unprivileged();
     if (!user.refusal.empty())
         GTEST_SKIP() << user.refusal;
+    const ReachableCopies copies({kTwin, VORTAQ_LIBRARY});
+    if (!copies.refusal().empty())
+        GTEST_SKIP() << copies.refusal();
     const TempFolder folder;
     const std::string path = refusedFolder(folder.file("")) + "/run.h5";
     std::vector<std::string> argv = user.prefix;
-    argv.insert(argv.end(), {kTwin, "--preset", "31k", "--record", path, "--seconds", "3"});
+    argv.insert(argv.end(), {copies.path("ring-etest-cli"), "--preset", "31k", "--record", path,
+                             "--seconds", "3"});
     const TwinRun run = runTwin(folder, argv);
     EXPECT_EQ(run.exitCode, 5) << run.errors;
     EXPECT_NE(run.errors.find("ring-etest-cli: Recording stopped: cannot create " + path +
