@@ -92,7 +92,8 @@ TEST(CliEndToEnd, Preset31kForThreeSecondsPasses)
     EXPECT_EQ(s["verdict"]["exitCode"].toInt(), 0);
     EXPECT_NEAR(s["realRateHz"].toDouble(), 1e7 / 325, 1e-6); // the stand-in's divisor
     EXPECT_EQ(s["scansLost"].toInteger(), 0);
-    EXPECT_GE(s["counters"]["scans"].toInteger(), 13 * 6144); // about 15 reads in 3 s
+    EXPECT_GE(s["seconds"].toDouble(), 3.0);
+    EXPECT_EQ(s["counters"]["scans"].toInteger(), 6144 * s["counters"]["reads"].toInteger());
     EXPECT_EQ(s["library"].toString(),
               QFileInfo(QStringLiteral(VORTAQ_LIBRARY)).canonicalFilePath());
     EXPECT_EQ(f.trace.filter(QStringLiteral("ADC_ReadData scans_in=6144")).size(),

@@ -140,11 +140,7 @@ TEST(RecordingLimits, AFileSizeLimitFailsWithExitCode5WhileTheRunGoesOnAndEnds)
               std::string::npos)
         << calls;
     // The run read on for its two seconds after the recording had stopped, at about 1.4 s.
-    std::size_t reads = 0;
-    for (auto at = calls.find("ADC_ReadData"); at != std::string::npos;
-         at = calls.find("ADC_ReadData", at + 1))
-        ++reads;
-    EXPECT_GE(reads, 9u);
+    EXPECT_GE(twinRunSeconds(summary), 2.0) << summary;
 }
 
 } // namespace

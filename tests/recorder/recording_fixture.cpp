@@ -4,6 +4,7 @@
 #include "h5_types.h"
 
 #include <cstdlib>
+#include <regex>
 #include <thread>
 
 namespace recorder_test {
@@ -107,6 +108,14 @@ std::string textAttributeOf(const std::string &path, const char *name)
     std::string text = value;
     H5free_memory(value);
     return text;
+}
+
+double twinRunSeconds(const std::string &summary)
+{
+    std::smatch said;
+    return std::regex_search(summary, said, std::regex("Duration: +([0-9.]+) s"))
+               ? std::stod(said[1].str())
+               : -1.0;
 }
 
 } // namespace recorder_test

@@ -60,4 +60,7 @@ std::string textAttributeOf(const std::string &path, const char *name);
 bool waitFor(const std::function<bool()> &done,
              std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// The run's duration in seconds as the twin's summary table gives it; -1 when it gives none.
+double twinRunSeconds(const std::string &summary);
+
 } // namespace recorder_test

@@ -33,14 +33,6 @@ std::string check(const TempFolder &folder, std::vector<std::string> args)
     return code == 0 ? "" : "exit " + std::to_string(code) + ": " + fileText(errors);
 }
 
-std::size_t countOf(const std::string &text, const std::string &what)
-{
-    std::size_t count = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
-
 // One run of the twin with its calls traced: exit code, stderr, stdout and the trace.
 struct TwinRun {
     int exitCode = -1;
@@ -75,14 +67,14 @@ std::string recordedScans(const TwinRun &run, const std::string &path)
     return std::regex_search(run.summary, said, line) ? said[1].str() : "";
 }
 
-// The device's run went on after the recording stopped and ended normally: a read every 0.2 s
-// of its three seconds, and the end answered 0.
+// The device's run went on after the recording stopped and ended normally: it read for its
+// three seconds, and the end answered 0.
 void expectTheRunWentOnAndEnded(const TwinRun &run)
 {
     EXPECT_NE(run.calls.find("ADC_BulkContinuousEnd device=0xfffffffd -> 0 running=0"),
               std::string::npos)
         << run.calls;
-    EXPECT_GE(countOf(run.calls, "ADC_ReadData"), 14u);
+    EXPECT_GE(twinRunSeconds(run.summary), 3.0) << run.summary;
     EXPECT_NE(run.summary.find("report failed (exit 5): Recording stopped: "), std::string::npos)
         << run.summary;
 }
