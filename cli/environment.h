@@ -20,6 +20,9 @@ struct Environment {
     std::function<bool()> stopRequested = [] { return false; };
     QString version;
     QString libraryFile;
+    // Runs on the recorder's writer thread before each read is written: lets tests play a disk
+    // that falls behind. The program leaves it empty.
+    std::function<void()> beforeEachRecordedWrite{};
 };
 
 } // namespace cli

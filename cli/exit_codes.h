@@ -12,7 +12,8 @@ enum class ExitCode : int {
     NoRun = 2,        // no device found, or the ring start failed
     ReadsFailed = 3,  // more time-outs than allowed, or a read failed with another code
     ScansLost = 4,    // overrun or ramp break beyond the allowed loss
-    ReportFailed = 5, // stdout, the recording or the export could not be written
+    ReportFailed = 5, // stdout, the recording or the export could not be written, or the
+                      // recording dropped reads
     NotCaughtUp = 6,  // with --require-caught-up, a read after the first two came off pace
     LimitFailed = 7,  // a board test: a measurement outside its limits
     FixtureError = 8, // a board test: a step could not measure (wiring, signal, device refused)

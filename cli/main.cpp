@@ -40,6 +40,9 @@ int main(int argc, char *argv[])
     cli::StopSignals stop; // before any thread
     // A closed pipe on stdout is a failed report, not a reason to die with the ring on.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file size limit makes a record's or an export's write fail, said and exit 5, instead of
+    // killing the program with a partial file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::unique_ptr<QCoreApplication> app = cli::makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ring-etest-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RING_ETEST_VERSION));

@@ -90,7 +90,8 @@ void addRecorderRows(std::vector<OptionRow> &rows)
     rows.push_back({{QStringLiteral("record")},
                     QStringLiteral("FILE"),
                     QStringLiteral("Record every scan read to the HDF5 file FILE. A recording that "
-                                   "cannot be written fails the run with exit code 5."),
+                                   "cannot be written, or that dropped reads because its writer "
+                                   "fell behind, fails the run with exit code 5."),
                     [](Options &o, const QString &v) -> Error {
                         o.recordFile = v;
                         return std::nullopt;

@@ -22,7 +22,8 @@ RunSession::RunSession(const Options &options, Environment &environment)
     if (!options_.recordFile.isEmpty()) {
         recorder_.emplace(recorder::RecorderOptions{
             .path = options_.recordFile.toStdString(),
-            .info = {env_.libraryFile.toStdString(), env_.version.toStdString()}});
+            .info = {env_.libraryFile.toStdString(), env_.version.toStdString()},
+            .beforeEachWrite = env_.beforeEachRecordedWrite});
         run_.addListener(*recorder_);
     }
     report_.options = options_;
@@ -179,6 +180,8 @@ void RunSession::finishRecording()
     recorder_->waitFinished();
     checkRecording();
     report_.recording = recorder_->status();
+    outcome_.recordingDroppedReads = report_.recording->droppedReads;
+    outcome_.recordingDroppedScans = report_.recording->droppedScans;
 }
 
 void RunSession::message(const QString &text)

@@ -1,5 +1,7 @@
 #include "verdict.h"
 
+#include "dropped_reads.h"
+
 #include <algorithm>
 #include <map>
 
@@ -22,6 +24,19 @@ void judgeReads(const RunOutcome &o, const Options &opt, Failures &f)
             << QStringLiteral("%1 reads after the first two not caught up").arg(o.lateReads);
 }
 
+// A recording that stopped, or that misses reads its writer dropped, is a failed report.
+void judgeRecording(const RunOutcome &o, const Options &opt, Failures &f)
+{
+    if (!o.recordingError.isEmpty())
+        f[ExitCode::ReportFailed] << o.recordingError;
+    if (o.recordingDroppedReads > 0)
+        f[ExitCode::ReportFailed] << QStringLiteral("the recording %1 is incomplete: %2")
+                                         .arg(opt.recordFile,
+                                              QString::fromStdString(recorder::droppedReadsText(
+                                                  o.recordingDroppedReads,
+                                                  o.recordingDroppedScans)));
+}
+
 Failures failures(const RunOutcome &o, const Options &opt)
 {
     Failures f;
@@ -34,8 +49,7 @@ Failures failures(const RunOutcome &o, const Options &opt)
     judgeReads(o, opt, f);
     if (o.reportFailed)
         f[ExitCode::ReportFailed] << QStringLiteral("the report could not be written");
-    if (!o.recordingError.isEmpty())
-        f[ExitCode::ReportFailed] << o.recordingError;
+    judgeRecording(o, opt, f);
     if (o.interrupted)
         f[ExitCode::Interrupted] << QStringLiteral("stopped by a signal");
     return f;

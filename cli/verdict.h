@@ -17,7 +17,9 @@ struct RunOutcome {
     std::uint64_t failedReads = 0;
     std::uint64_t lateReads = 0;
     bool reportFailed = false;
-    QString recordingError; // empty unless the recording failed
+    QString recordingError;                  // empty unless the recording failed
+    std::uint64_t recordingDroppedReads = 0; // reads the recording's writer could not keep up with
+    std::uint64_t recordingDroppedScans = 0;
     bool interrupted = false;
 };
 

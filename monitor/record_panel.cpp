@@ -1,5 +1,6 @@
 #include "record_panel.h"
 
+#include "dropped_reads.h"
 #include "recording_name.h"
 
 #include <QDir>
@@ -34,16 +35,25 @@ QString recordingStatusText(const recorder::RecorderStatus &s)
                                 .arg(qRound64(s.scansPerSecond))
                                 .arg(s.gaps)
                                 .arg(s.droppedReads);
+    const QString dropped =
+        QString::fromStdString(recorder::droppedReadsText(s.droppedReads, s.droppedScans));
     switch (s.state) {
     case State::Recording:
         return QStringLiteral("Recording: ") + figures;
     case State::Finished:
+        // A file that misses reads is no plain success.
+        if (!dropped.isEmpty())
+            return QStringLiteral("Finished, incomplete: %1. %2").arg(dropped, figures);
         return QStringLiteral("Finished: ") + figures;
     case State::Failed:
     case State::Idle:
         break;
     }
-    return QString::fromStdString(s.error);
+    const QString error = QString::fromStdString(s.error);
+    if (dropped.isEmpty())
+        return error;
+    return error + (error.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ")) +
+           QStringLiteral("Before it stopped, %1.").arg(dropped);
 }
 
 RecordPanel::RecordPanel(acquisition::AcquisitionRun &run, recorder::RecordingInfo info,
@@ -84,8 +94,8 @@ void RecordPanel::startRecording()
         return;
     if (recorder_)
         run_.removeListener(*recorder_);
-    recorder_ = std::make_unique<recorder::Recorder>(
-        recorder::RecorderOptions{.path = path.toStdString(), .info = info_});
+    recorder_ = std::make_unique<recorder::Recorder>(recorder::RecorderOptions{
+        .path = path.toStdString(), .info = info_, .beforeEachWrite = beforeEachWrite_});
     // A run already on is recorded from its next read; otherwise from the next start.
     if (run_.running())
         recorder_->start(run_.runStart());

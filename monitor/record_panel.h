@@ -31,6 +31,9 @@ public:
     ~RecordPanel() override;
 
     void setFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+    // Runs on the writer thread of each recording started after this, before each read is
+    // written: lets tests play a disk that falls behind.
+    void setBeforeEachWrite(std::function<void()> hook) { beforeEachWrite_ = std::move(hook); }
     QPushButton *recordButton() const { return record_; }
     QPushButton *stopButton() const { return stop_; }
     QLabel *statusLabel() const { return status_; }
@@ -45,6 +48,7 @@ private:
     acquisition::AcquisitionRun &run_;
     recorder::RecordingInfo info_;
     FileChooser chooser_;
+    std::function<void()> beforeEachWrite_;
     std::unique_ptr<recorder::Recorder> recorder_;
     QTimer statusTimer_;
     QPushButton *record_ = nullptr;

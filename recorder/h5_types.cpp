@@ -33,9 +33,9 @@ H5Type causeType()
         const auto value = static_cast<std::uint8_t>(cause);
         H5Tenum_insert(t.get(), name, &value);
     };
-    insert("overrun", GapCause::Overrun);
-    insert("ramp_break", GapCause::RampBreak);
-    insert("recording_drop", GapCause::RecordingDrop);
+    insert(layout::kOverrunName, GapCause::Overrun);
+    insert(layout::kRampBreakName, GapCause::RampBreak);
+    insert(layout::kRecordingDropName, GapCause::RecordingDrop);
     return t;
 }
 

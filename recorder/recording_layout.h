@@ -28,6 +28,9 @@ inline constexpr char kInexactLimit[] = "inexact_rows_limit";
 
 // The causes in the gap table; stored as an HDF5 enumeration with these names.
 enum class GapCause : std::uint8_t { Overrun = 0, RampBreak = 1, RecordingDrop = 2 };
+inline constexpr char kOverrunName[] = "overrun";
+inline constexpr char kRampBreakName[] = "ramp_break";
+inline constexpr char kRecordingDropName[] = "recording_drop";
 
 struct ReadRow {
     std::uint64_t row = 0;       // row of /scans that holds the read's first scan

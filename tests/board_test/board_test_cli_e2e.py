@@ -5,6 +5,7 @@ pdftotext."""
 import json
 import os
 import re
+import resource
 import signal
 import subprocess
 import sys
@@ -36,13 +37,17 @@ class BoardTestCli(unittest.TestCase):
             json.dump(plan, f)
         return self.path(name)
 
-    def run_cli(self, args, imperfections=None, timeout=300):
+    def run_cli(self, args, imperfections=None, timeout=300, file_size_limit=None):
         env = dict(os.environ, VORTAQ_TRACE_FD="2")
         env.pop("VORTAQ_IMPERFECTIONS", None)
         if imperfections:
             env["VORTAQ_IMPERFECTIONS"] = imperfections
+        limit = None
+        if file_size_limit is not None:  # a disk that fills, for the files the program writes
+            def limit():
+                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
         return subprocess.run([CLI] + args, env=env, capture_output=True, text=True,
-                              timeout=timeout)
+                              timeout=timeout, preexec_fn=limit)
 
     def records(self, args, imperfections=None, plan=None):
         """The default plan (no plan argument) or `plan` with every record asked for."""
@@ -152,6 +157,17 @@ class BoardTestCli(unittest.TestCase):
         self.assertEqual(done.returncode, 5, done.stdout + done.stderr[-2000:])
         self.assertIn("ring-etest-cli: " + report + ": ", done.stderr)
         self.assertFalse(os.path.exists(self.path("missing")))
+        self.assertEqual(os.listdir(self.dir.name), ["plan.json"])
+
+    def test_a_raw_file_that_cannot_be_written_whole_exits_5_and_leaves_no_file(self):
+        plan = self.write_plan({"planVersion": 1, "steps": [
+            {"kind": "noise", "channels": [0, 1], "rateHz": 10000, "scans": 20000}]})
+        raw = self.path("r.h5")
+        # Also past the limit the write fails, said, instead of the signal killing the program.
+        done = self.run_cli(["--board-test", plan, "--raw", raw], file_size_limit=16 * 1024)
+        self.assertEqual(done.returncode, 5, done.stdout + done.stderr[-2000:])
+        self.assertIn("ring-etest-cli: cannot write " + raw + ": ", done.stderr)
+        self.assertIn("File too large", done.stderr)
         self.assertEqual(os.listdir(self.dir.name), ["plan.json"])
 
     def test_the_report_page_is_letter_in_the_us_and_a4_elsewhere(self):

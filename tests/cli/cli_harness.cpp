@@ -24,6 +24,10 @@ int CliHarness::run(QStringList arguments)
                          [this] { return stopAfterReads && readIndex_ >= stopAfterReads; },
                          QStringLiteral("9.8.7"),
                          QStringLiteral("/opt/lib/libvortaq.so")};
+    if (holdRecordingWriter) {
+        env.beforeEachRecordedWrite = [this] { writerGate_.wait(); };
+        device.onEnd = [this] { writerGate_.open(); };
+    }
     return cli::runProgram(arguments, env);
 }
 

@@ -3,6 +3,7 @@
 #include "environment.h"
 #include "fake_counter.h"
 #include "fake_device.h"
+#include "gate.h"
 #include "text_sink.h"
 
 #include <QByteArray>
@@ -39,6 +40,9 @@ public:
     std::map<std::uint64_t, device::Result> readCodes; // by read index; success otherwise
     std::map<std::uint64_t, std::uint16_t> rampSkips;  // ramp steps skipped before a read
     std::uint64_t stopAfterReads = 0;                  // 0: never asked to stop
+    // The recording's writer waits at its first read until the run ends, as behind a disk
+    // that stalls: reads beyond its queue are dropped.
+    bool holdRecordingWriter = false;
 
     CliHarness();
     int run(QStringList arguments);
@@ -50,6 +54,7 @@ private:
 
     std::uint64_t readIndex_ = 0;
     std::uint16_t rampCode_ = 0;
+    Gate writerGate_;
 };
 
 // Ramp volts of a converter code, as the stand-in's channel 2 carries them.

@@ -1,4 +1,5 @@
 // Which exit status wins when several limits fail.
+#include "qt_printers.h"
 #include "verdict.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +79,47 @@ INSTANTIATE_TEST_SUITE_P(
                                o.recordingError = QStringLiteral("Recording stopped: disk full");
                                o.interrupted = true;
                            }),
+                           ExitCode::ReportFailed, 2},
+                      Case{"DroppedReadsAreAFailedReport", with([](cli::RunOutcome &o) {
+                               o.recordingDroppedReads = 1;
+                               o.recordingDroppedScans = 6144;
+                           }),
+                           ExitCode::ReportFailed, 1},
+                      Case{"LostScansBeatDroppedReads", with([](cli::RunOutcome &o) {
+                               o.lost = 1;
+                               o.recordingDroppedReads = 2;
+                               o.recordingDroppedScans = 12288;
+                           }),
+                           ExitCode::ScansLost, 2},
+                      Case{"DroppedReadsBeatInterruption", with([](cli::RunOutcome &o) {
+                               o.recordingDroppedReads = 2;
+                               o.recordingDroppedScans = 12288;
+                               o.interrupted = true;
+                           }),
+                           ExitCode::ReportFailed, 2},
+                      Case{"DropsBeforeTheRecordingStoppedAreNamedToo",
+                           with([](cli::RunOutcome &o) {
+                               o.recordingError = QStringLiteral("Recording stopped: disk full");
+                               o.recordingDroppedReads = 2;
+                               o.recordingDroppedScans = 12288;
+                           }),
                            ExitCode::ReportFailed, 2}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Verdict, DroppedReadsNameTheReadsTheScansTheFileAndItsGapTable)
+{
+    cli::Options options;
+    options.recordFile = QStringLiteral("/data/run.h5");
+    cli::RunOutcome o = started();
+    o.recordingDroppedReads = 3;
+    o.recordingDroppedScans = 18432;
+    const cli::Verdict v = cli::judge(o, options);
+    EXPECT_EQ(v.code, ExitCode::ReportFailed);
+    EXPECT_EQ(v.reasons,
+              QStringList{"the recording /data/run.h5 is incomplete: 3 reads (18432 scans) were "
+                          "dropped because the writer fell behind; the file's /gaps table lists "
+                          "them as recording_drop"});
+}
 
 TEST(Verdict, LateReadsCountOnlyWhenCaughtUpIsRequired)
 {

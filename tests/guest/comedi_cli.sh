@@ -113,10 +113,11 @@ reload_ramp() {
     unmet "comedi_test reloaded" "period $((wrap * scan_period_us)) us" "the reload failing"
 }
 
-# A passed run that the ramp check found whole, at the board's real rate REAL_HZ.
+# A run that the ramp check found whole, at the board's real rate REAL_HZ; it exits with RC
+# (default 0: passed).
 expect_clean_ramp_run() {
-  local real_hz=$1
-  expect_eq "exit status" 0 "$twin_rc"
+  local real_hz=$1 rc=${2:-0}
+  expect_eq "exit status" "$rc" "$twin_rc"
   expect_eq "library in use" "$(realpath "$library")" \
     "$(realpath -m "${S[library]:-none}")"
   expect_num "scansLost" == 0 "${S[scansLost]:-}"
@@ -242,15 +243,20 @@ recording=$out/ramp-20k.h5
 rm -f "$recording"
 twin_run record --rate 20000 --channels 3 --seconds 5 --ramp-channel 0 --record "$recording"
 twin_figures
-expect_clean_ramp_run 20000
 expect_eq "recording error" null "${S[recording.error]:-}"
-# A writer left behind by a busy machine drops reads rather than hold up the run; the checker
-# below finds their scans in the file's gaps.
+# A writer left behind by a busy machine drops reads rather than hold up the run: the file is
+# then incomplete and the run fails with exit 5, naming them; the checker below finds their
+# scans in the file's gaps.
 if [ "${S[recording.droppedReads]:-}" = 0 ]; then
+  expect_clean_ramp_run 20000
   expect_num "scans the recorder wrote (the summary's scans)" == "${S[counters.scans]:-none}" \
     "${S[recording.scans]:-}"
 else
   guest_log "  the recorder dropped ${S[recording.droppedReads]:-?} reads"
+  expect_clean_ramp_run 20000 5
+  reason=${S[verdict.reasons.0]:-}
+  [[ $reason == *" ${S[recording.droppedReads]:-?} reads ("*"/gaps table"* ]] ||
+    unmet "the verdict's reason" "the reads dropped and the file's /gaps table" "${reason:-(none)}"
 fi
 if [ -n "${S[counters.scans]:-}" ]; then
   if verdict=$("$python" "$checker" ramp "$recording" 0 "$wrap" "${S[counters.scans]}" 2>&1); then

@@ -3,6 +3,8 @@
 #include "acquisition_run.h"
 #include "fake_counter.h"
 #include "fake_device.h"
+#include "gate.h"
+#include "qt_printers.h"
 #include "record_panel.h"
 #include "recording_fixture.h"
 #include "recording_reader.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -26,6 +29,7 @@ protected:
     recorder_test::TempFolder folder;
     QString path = QString::fromStdString(folder.file("run.h5"));
     QString suggested;
+    Gate writerGate; // outlives the panel's recorder, whose writer a test may hold at it
     monitor::RecordPanel panel{run, {"libvortaq.so", "1.0"}};
     std::uint64_t nextScan = 0;
 
@@ -43,6 +47,8 @@ protected:
             return path;
         });
     }
+
+    void TearDown() override { writerGate.open(); }
 
     void readTimes(int n)
     {
@@ -82,6 +88,80 @@ TEST_F(RecordPanelTest, RecordsTheNextRunUntilStopAndSaysSo)
     const auto reads = recordedReads();
     ASSERT_EQ(reads.size(), 3u);
     EXPECT_EQ(reads[2].firstScan, 200u);
+}
+
+TEST_F(RecordPanelTest, ARecordingThatDroppedReadsEndsSayingSoInsteadOfFinished)
+{
+    constexpr int kReads = 40;
+    panel.setBeforeEachWrite([this] { writerGate.wait(); }); // a disk that stalls
+    QTest::mouseClick(panel.recordButton(), Qt::LeftButton);
+    ASSERT_TRUE(acquisition::AcquisitionRun::isStarted(run.start(kTwoChannels)));
+    readTimes(kReads);
+    writerGate.open();
+    QTest::mouseClick(panel.stopButton(), Qt::LeftButton);
+    run.end();
+
+    const auto status = panel.recordingStatus();
+    ASSERT_TRUE(status);
+    ASSERT_EQ(status->state, recorder::RecorderStatus::State::Finished) << status->error;
+    ASSERT_GT(status->droppedReads, 0u) << "the held writer's queue took every read";
+    EXPECT_EQ(status->droppedScans, status->droppedReads * 100);
+    const QString shown = panel.statusLabel()->text();
+    EXPECT_TRUE(shown.startsWith(
+        QStringLiteral("%1 - Finished, incomplete: %2 reads (%3 scans) were dropped because the "
+                       "writer fell behind; the file's /gaps table lists them as recording_drop. ")
+            .arg(path)
+            .arg(status->droppedReads)
+            .arg(status->droppedScans)))
+        << shown.toStdString();
+    // What it says is what the file holds.
+    recorder::RecordingReader file;
+    ASSERT_TRUE(file.open(path.toStdString())) << file.error();
+    EXPECT_EQ(file.reads().size() + status->droppedReads, std::size_t(kReads));
+    std::uint64_t listed = 0;
+    for (const recorder::layout::GapRow &gap : file.gaps())
+        if (gap.cause == recorder::layout::GapCause::RecordingDrop)
+            listed += gap.count;
+    EXPECT_EQ(listed, status->droppedScans);
+}
+
+// The panel's final words for each way a recording ends.
+TEST(RecordingStatusText, SaysWhetherTheFileIsWholeIncompleteOrStopped)
+{
+    using State = recorder::RecorderStatus::State;
+    const QString figures = QLocale::system().formattedDataSize(0) +
+                            QStringLiteral(", 0 scans/s, 2 gaps, %1 reads dropped");
+    const QString drops = QStringLiteral("3 reads (300 scans) were dropped because the writer fell "
+                                         "behind; the file's /gaps table lists them as "
+                                         "recording_drop.");
+    const QString closed = QStringLiteral("Recording stopped: cannot write to /r.h5: No space left "
+                                          "on device. The file was closed and holds the 500 scans "
+                                          "written up to its last flush.");
+    const QString created =
+        QStringLiteral("Recording stopped: cannot create /r.h5: Permission denied");
+    struct Case {
+        State state;
+        std::uint64_t droppedReads;
+        QString error;
+        QString shown;
+    };
+    const Case cases[] = {
+        {State::Finished, 0, {}, "Finished: " + figures.arg(0)},
+        {State::Finished, 3, {}, "Finished, incomplete: " + drops + " " + figures.arg(3)},
+        {State::Failed, 0, closed, closed},
+        {State::Failed, 3, closed, closed + " Before it stopped, " + drops},
+        {State::Failed, 3, created, created + ". Before it stopped, " + drops},
+    };
+    for (const Case &c : cases) {
+        recorder::RecorderStatus s;
+        s.state = c.state;
+        s.path = "/r.h5";
+        s.gaps = 2;
+        s.droppedReads = c.droppedReads;
+        s.droppedScans = c.droppedReads * 100;
+        s.error = c.error.toStdString();
+        EXPECT_EQ(monitor::recordingStatusText(s), c.shown);
+    }
 }
 
 TEST_F(RecordPanelTest, ARecordingStartedDuringARunBeginsWithTheNextRead)

@@ -68,6 +68,8 @@ device::Result FakeDevice::ADC_ReadData(std::uint32_t device, std::uint8_t *conf
 
 device::Result FakeDevice::ADC_BulkContinuousEnd(std::uint32_t device, std::uint32_t *ioStatus)
 {
+    if (onEnd)
+        onEnd();
     return record({"ADC_BulkContinuousEnd", {device, ioStatus != nullptr}});
 }
 

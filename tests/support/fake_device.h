@@ -31,6 +31,7 @@ public:
     // Optional stand-ins for the calls that write back through pointers.
     std::function<device::Result(std::uint32_t *scans, double *volts)> onRead;
     std::function<device::Result(std::uint32_t *data)> onReadAll;
+    std::function<void()> onEnd; // at ADC_BulkContinuousEnd, before it answers
 
     std::vector<std::string> names() const;
     std::vector<Call> callsOf(const std::string &name) const;
