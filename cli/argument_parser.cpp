@@ -1,6 +1,7 @@
 #include "argument_parser.h"
 
 #include "exit_codes.h"
+#include "mode_check.h"
 #include "option_table.h"
 #include "value_parsing.h"
 
@@ -20,17 +21,20 @@ void describe(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Runs one continuous ring acquisition on the data-acquisition device, "
-                       "reading as fast as reads return, and gives a verdict on the stream."));
+                       "reading as fast as reads return, and gives a verdict on the stream.\n"
+                       "Instead of a run it can test the board (--board-test), write a recording "
+                       "as CSV (--export-csv) or write the default board-test plan "
+                       "(--print-default-plan). Each option names in brackets the modes it "
+                       "applies to; given in another, it is a usage error."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const OptionRow &row : optionTable())
-        parser.addOption(QCommandLineOption(row.names, row.description, row.valueName));
+        parser.addOption(QCommandLineOption(
+            row.names, modesMark(row.modes) + QLatin1Char(' ') + row.description, row.valueName));
 }
 
 // What no single option can tell: options that exclude each other or depend on the channels.
 std::optional<QString> checkTogether(const Options &o, const QCommandLineParser &parser)
 {
-    if (o.boardTest && o.exportCsv)
-        return QStringLiteral("--board-test and --export-csv exclude each other: give one");
     if (o.seconds && o.reads)
         return QStringLiteral("--seconds %1 and --reads %2 exclude each other: give one")
             .arg(parser.value(QStringLiteral("seconds")), parser.value(QStringLiteral("reads")));
@@ -45,6 +49,17 @@ std::optional<QString> checkTogether(const Options &o, const QCommandLineParser 
                             QStringLiteral("at most the %1 scans the ring holds at %2 channels")
                                 .arg(capacity)
                                 .arg(channels));
+    return std::nullopt;
+}
+
+// Only the CSV export takes an argument, its output file, and the board test, its plan.
+std::optional<QString> checkArguments(Mode mode, const QStringList &positional)
+{
+    if (positional.size() > modeRow(mode).maxArguments)
+        return QStringLiteral("unexpected argument '%1'").arg(positional.last());
+    if (mode == Mode::ExportCsv && positional.isEmpty())
+        return QStringLiteral("--export-csv RECORDING needs the output file: "
+                              "--export-csv RECORDING OUT.csv");
     return std::nullopt;
 }
 
@@ -72,19 +87,17 @@ ParseOutcome parseArguments(const QStringList &arguments)
     const QCommandLineOption version = parser.addVersionOption();
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
-    if (parser.isSet(help))
+    // Qt offers --help-all beside --help; this program has no options of Qt's to add.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
         return {Kind::Help, {}, parser.helpText() + QLatin1Char('\n') + exitCodeHelp()};
     if (parser.isSet(version))
         return {Kind::Version, {}, {}};
-    // Only the CSV export takes an argument, its output file, and the board test, its plan.
+    const auto mode = chooseMode(parser);
+    if (const auto *error = std::get_if<QString>(&mode))
+        return usageError(*error);
     const QStringList positional = parser.positionalArguments();
-    const bool exporting = parser.isSet(QStringLiteral("export-csv"));
-    const bool boardTest = parser.isSet(QStringLiteral("board-test"));
-    if (positional.size() > (exporting || boardTest ? 1 : 0))
-        return usageError(QStringLiteral("unexpected argument '%1'").arg(positional.last()));
-    if (exporting && positional.isEmpty())
-        return usageError(QStringLiteral("--export-csv RECORDING needs the output file: "
-                                         "--export-csv RECORDING OUT.csv"));
+    if (auto error = checkArguments(std::get<Mode>(mode), positional))
+        return usageError(*error);
     ParseOutcome out = applyOptions(parser);
     if (out.kind == Kind::Run && out.options.exportCsv)
         out.options.exportCsv->out = positional.first();

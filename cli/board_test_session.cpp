@@ -95,6 +95,13 @@ QString tableOf(const BoardTestResult &r)
     return out + QLatin1Char('\n');
 }
 
+// The record as JSON: the same bytes on stdout and in --results.
+QByteArray recordText(const BoardTestResult &r, const QByteArray &planText)
+{
+    const QJsonObject plan = QJsonDocument::fromJson(planText).object();
+    return QJsonDocument(recordJson(r, plan)).toJson();
+}
+
 bool saveFile(const QString &path, const QByteArray &bytes, Environment &env)
 {
     QSaveFile file(path); // all or nothing: never a partial record that looks whole
@@ -110,10 +117,8 @@ bool writeRecords(const BoardTestRequest &request, const BoardTestResult &r,
                   const QByteArray &planText, Environment &env)
 {
     bool ok = true;
-    if (!request.resultsFile.isEmpty()) {
-        const QJsonObject plan = QJsonDocument::fromJson(planText).object();
-        ok = saveFile(request.resultsFile, QJsonDocument(recordJson(r, plan)).toJson(), env) && ok;
-    }
+    if (!request.resultsFile.isEmpty())
+        ok = saveFile(request.resultsFile, recordText(r, planText), env) && ok;
     if (!request.junitFile.isEmpty())
         ok = saveFile(request.junitFile, junitXml(r), env) && ok;
     auto written = [&](const std::optional<QString> &error) {
@@ -136,7 +141,7 @@ int printDefaultPlan(Environment &env)
     return int(env.out.write(defaultPlanJson()) ? ExitCode::Passed : ExitCode::ReportFailed);
 }
 
-int runBoardTestSession(const BoardTestRequest &request, Environment &env)
+int runBoardTestSession(const BoardTestRequest &request, bool json, Environment &env)
 {
     const std::optional<QByteArray> text = readPlanText(request, env);
     if (!text)
@@ -153,7 +158,7 @@ int runBoardTestSession(const BoardTestRequest &request, Environment &env)
     const BoardTestResult result =
         runBoardTest(std::get<Plan>(parsed), {*text, request.serial, env.version, env.libraryFile},
                      env.device, env.counter, progress, env.stopRequested);
-    const bool printed = env.out.write(tableOf(result).toUtf8());
+    const bool printed = env.out.write(json ? recordText(result, *text) : tableOf(result).toUtf8());
     const bool written = writeRecords(request, result, *text, env);
     const int code = exitCodeOf(result.verdict);
     if (code == 0 && !(printed && written))

@@ -1,6 +1,5 @@
 #include "cli_program.h"
 
-#include "argument_parser.h"
 #include "board_test_session.h"
 #include "csv_export.h"
 #include "exit_codes.h"
@@ -29,30 +28,38 @@ int exportRecording(const CsvExportRequest &request, Environment &env)
 
 } // namespace
 
-int runProgram(const QStringList &arguments, Environment &env)
+std::optional<int> answerWithoutDevice(const ParseOutcome &parsed, TextSink &out, TextSink &err,
+                                       const QString &version)
 {
-    const ParseOutcome parsed = parseArguments(arguments);
     switch (parsed.kind) {
     case ParseOutcome::Kind::Help:
-        return printed(env.out, parsed.text, ExitCode::Passed);
+        return printed(out, parsed.text, ExitCode::Passed);
     case ParseOutcome::Kind::Version:
-        return printed(env.out, QStringLiteral("ring-etest-cli %1\n").arg(env.version),
-                       ExitCode::Passed);
+        return printed(out, QStringLiteral("ring-etest-cli %1\n").arg(version), ExitCode::Passed);
     case ParseOutcome::Kind::UsageError:
-        env.err.write(QStringLiteral("ring-etest-cli: %1\nTry 'ring-etest-cli --help'.\n")
-                          .arg(parsed.text)
-                          .toUtf8());
+        err.write(QStringLiteral("ring-etest-cli: %1\nTry 'ring-etest-cli --help'.\n")
+                      .arg(parsed.text)
+                      .toUtf8());
         return int(ExitCode::Usage);
     case ParseOutcome::Kind::Run:
         break;
     }
-    if (parsed.options.printDefaultPlan)
+    return std::nullopt;
+}
+
+int runProgram(const QStringList &arguments, Environment &env)
+{
+    const ParseOutcome parsed = parseArguments(arguments);
+    if (const auto answered = answerWithoutDevice(parsed, env.out, env.err, env.version))
+        return *answered;
+    const Options &o = parsed.options;
+    if (o.printDefaultPlan)
         return printDefaultPlan(env);
-    if (parsed.options.exportCsv)
-        return exportRecording(*parsed.options.exportCsv, env);
-    if (parsed.options.boardTest)
-        return runBoardTestSession(*parsed.options.boardTest, env);
-    return int(RunSession(parsed.options, env).run());
+    if (o.exportCsv)
+        return exportRecording(*o.exportCsv, env);
+    if (o.boardTest)
+        return runBoardTestSession(*o.boardTest, o.json, env);
+    return int(RunSession(o, env).run());
 }
 
 } // namespace cli

@@ -7,7 +7,8 @@ QString exitCodeHelp()
     return QStringLiteral(
         "Exit codes:\n"
         "  0    passed\n"
-        "  1    usage error: a bad option or value; nothing was started\n"
+        "  1    usage error: a bad option or value, or an option of another mode; nothing\n"
+        "       was started\n"
         "  2    no device found, or the ring start failed\n"
         "  3    more time-outs than --max-timeouts, or a read failed with another code\n"
         "  4    more scans lost than --max-lost (an overrun or a ramp break)\n"

@@ -46,7 +46,14 @@ int main(int argc, char *argv[])
     const std::unique_ptr<QCoreApplication> app = cli::makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ring-etest-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RING_ETEST_VERSION));
-    chooseStopHandling(stop, cli::parseArguments(QCoreApplication::arguments()));
+    const cli::ParseOutcome parsed = cli::parseArguments(QCoreApplication::arguments());
+    chooseStopHandling(stop, parsed);
+    cli::FileSink out(stdout);
+    cli::FileSink err(stderr);
+    // A usage error, the help and the version open no device library at all.
+    if (const auto answered =
+            cli::answerWithoutDevice(parsed, out, err, QCoreApplication::applicationVersion()))
+        return *answered;
 
     // The device library is opened and its nine calls bound before any device call; which
     // file the loader took, and which it passed over, is never a guess.
@@ -66,8 +73,6 @@ int main(int argc, char *argv[])
     }
     device::DeviceLibrary &library = *load.library;
     SteadyCounter counter;
-    cli::FileSink out(stdout);
-    cli::FileSink err(stderr);
     cli::Environment env{library,
                          counter,
                          out,

@@ -13,6 +13,17 @@ using acquisition::Preset;
 using Error = std::optional<QString>;
 constexpr std::uint64_t kAny = std::numeric_limits<std::uint64_t>::max();
 constexpr int kMaxChannels = 16;
+constexpr Modes kRun{Mode::Run};
+constexpr Modes kBoardTest{Mode::BoardTest};
+constexpr Modes kExport{Mode::ExportCsv};
+
+// The request of the mode, made by whichever of its options comes first.
+template <class Request> Request &requestOf(std::optional<Request> &request)
+{
+    if (!request)
+        request.emplace();
+    return *request;
+}
 
 const std::map<QString, Preset> &presets()
 {
@@ -35,12 +46,12 @@ Error applyPreset(Options &o, const QString &v)
     return std::nullopt;
 }
 
-// A row whose value is a whole number from `min` to `max`, handed to `store`.
+// A run's row whose value is a whole number from `min` to `max`, handed to `store`.
 template <class Store>
 OptionRow wholeRow(const QString &name, const QString &valueName, const QString &description,
                    std::uint64_t min, std::uint64_t max, const QString &expected, Store store)
 {
-    return {{name}, valueName, description, [=](Options &o, const QString &v) -> Error {
+    return {{name}, kRun, valueName, description, [=](Options &o, const QString &v) -> Error {
                 const auto n = wholeNumber(v, min, max);
                 if (!n)
                     return invalidValue(QStringLiteral("--") + name, v, expected);
@@ -49,9 +60,10 @@ OptionRow wholeRow(const QString &name, const QString &valueName, const QString 
             }};
 }
 
-OptionRow flagRow(const QString &name, const QString &description, bool Options::*field)
+OptionRow flagRow(const QString &name, Modes modes, const QString &description,
+                  bool Options::*field)
 {
-    return {{name}, {}, description, [=](Options &o, const QString &) -> Error {
+    return {{name}, modes, {}, description, [=](Options &o, const QString &) -> Error {
                 o.*field = true;
                 return std::nullopt;
             }};
@@ -68,19 +80,21 @@ OptionRow dacRow(int channel)
                     [channel](Options &o, std::uint64_t n) { o.dac[channel] = std::uint16_t(n); });
 }
 
-// A seconds value of the CSV export: 0 or more; the export itself must be asked for.
+// A seconds value of the CSV export: 0 or more.
 OptionRow exportSecondsRow(const QString &name, const QString &description,
                            std::optional<double> CsvExportRequest::*field)
 {
-    return {{name}, QStringLiteral("S"), description, [=](Options &o, const QString &v) -> Error {
+    return {{name},
+            kExport,
+            QStringLiteral("S"),
+            description,
+            [=](Options &o, const QString &v) -> Error {
                 const auto s =
                     v == QStringLiteral("0") ? std::optional<double>(0) : positiveNumber(v);
                 if (!s)
                     return invalidValue(QStringLiteral("--") + name, v,
                                         QStringLiteral("a number of seconds, 0 or more"));
-                if (!o.exportCsv)
-                    return QStringLiteral("--%1 needs --export-csv").arg(name);
-                (*o.exportCsv).*field = *s;
+                requestOf(o.exportCsv).*field = *s;
                 return std::nullopt;
             }};
 }
@@ -88,6 +102,7 @@ OptionRow exportSecondsRow(const QString &name, const QString &description,
 void addRecorderRows(std::vector<OptionRow> &rows)
 {
     rows.push_back({{QStringLiteral("record")},
+                    kRun,
                     QStringLiteral("FILE"),
                     QStringLiteral("Record every scan read to the HDF5 file FILE. A recording that "
                                    "cannot be written, or that dropped reads because its writer "
@@ -97,11 +112,12 @@ void addRecorderRows(std::vector<OptionRow> &rows)
                         return std::nullopt;
                     }});
     rows.push_back({{QStringLiteral("export-csv")},
+                    kExport,
                     QStringLiteral("RECORDING"),
                     QStringLiteral("Instead of a run, write the recording RECORDING as CSV to the "
                                    "file named after it: --export-csv RECORDING OUT.csv."),
                     [](Options &o, const QString &v) -> Error {
-                        o.exportCsv = CsvExportRequest{v, {}, {}, {}, {}};
+                        requestOf(o.exportCsv).recording = v;
                         return std::nullopt;
                     }});
     rows.push_back(exportSecondsRow(QStringLiteral("from"),
@@ -118,16 +134,14 @@ void addRecorderRows(std::vector<OptionRow> &rows)
                                     &CsvExportRequest::interval));
 }
 
-// A value of the board test's: a file or a text, which needs --board-test before it.
+// A value of the board test's: a file or a text.
 OptionRow boardTestRow(const QString &name, const QString &valueName, const QString &description,
                        QString BoardTestRequest::*field)
 {
-    return {{name}, valueName, description, [=](Options &o, const QString &v) -> Error {
+    return {{name}, kBoardTest, valueName, description, [=](Options &o, const QString &v) -> Error {
                 if (v.isEmpty())
                     return invalidValue(QStringLiteral("--") + name, v, QStringLiteral("a value"));
-                if (!o.boardTest)
-                    return QStringLiteral("--%1 needs --board-test").arg(name);
-                (*o.boardTest).*field = v;
+                requestOf(o.boardTest).*field = v;
                 return std::nullopt;
             }};
 }
@@ -135,12 +149,13 @@ OptionRow boardTestRow(const QString &name, const QString &valueName, const QStr
 void addBoardTestRows(std::vector<OptionRow> &rows)
 {
     rows.push_back({{QStringLiteral("board-test")},
+                    kBoardTest,
                     {},
                     QStringLiteral("Instead of a run, test the board with the plan PLAN.json given "
                                    "as the argument, or the default plan: --board-test "
                                    "[PLAN.json]. Exit codes below."),
                     [](Options &o, const QString &) -> Error {
-                        o.boardTest = o.boardTest.value_or(BoardTestRequest{});
+                        requestOf(o.boardTest);
                         return std::nullopt;
                     }});
     rows.push_back(boardTestRow(QStringLiteral("serial"), QStringLiteral("S"),
@@ -161,7 +176,7 @@ void addBoardTestRows(std::vector<OptionRow> &rows)
                                 QStringLiteral("Write the board test's report as PDF: the "
                                                "verdict, every measurement and the plots."),
                                 &BoardTestRequest::reportFile));
-    rows.push_back(flagRow(QStringLiteral("print-default-plan"),
+    rows.push_back(flagRow(QStringLiteral("print-default-plan"), {Mode::PrintDefaultPlan},
                            QStringLiteral("Write the default board-test plan to stdout, to start "
                                           "a plan of your own from."),
                            &Options::printDefaultPlan));
@@ -171,12 +186,14 @@ std::vector<OptionRow> buildTable()
 {
     std::vector<OptionRow> rows;
     rows.push_back({{QStringLiteral("preset")},
+                    kRun,
                     QStringLiteral("NAME"),
                     QStringLiteral("The settings to start from: startup (30722 Hz, 2 scans a read, "
                                    "16 channels), 31k (30722 Hz, 6144, 3), 25k (25000 Hz, 5000, "
                                    "9) or test (360 Hz, 5000, 9). Default: startup."),
                     applyPreset});
     rows.push_back({{QStringLiteral("rate")},
+                    kRun,
                     QStringLiteral("HZ"),
                     QStringLiteral("Scan clock rate in Hz, overriding the preset's."),
                     [](Options &o, const QString &v) -> Error {
@@ -198,6 +215,7 @@ std::vector<OptionRow> buildTable()
                  1, kMaxChannels, QStringLiteral("a whole number from 1 to 16"),
                  [](Options &o, std::uint64_t n) { o.settings.channelCount = std::int32_t(n); }));
     rows.push_back({{QStringLiteral("seconds")},
+                    kRun,
                     QStringLiteral("S"),
                     QStringLiteral("Run for S seconds. Default: 10."),
                     [](Options &o, const QString &v) -> Error {
@@ -230,16 +248,19 @@ std::vector<OptionRow> buildTable()
                             QStringLiteral("Read time-outs allowed. Default: any number."), 0, kAny,
                             QStringLiteral("a whole number of 0 or more"),
                             [](Options &o, std::uint64_t n) { o.maxTimeouts = n; }));
-    rows.push_back(flagRow(QStringLiteral("require-caught-up"),
+    rows.push_back(flagRow(QStringLiteral("require-caught-up"), kRun,
                            QStringLiteral("Fail unless every read after the first two came about "
                                           "200 ms (175 to 225) after the one before."),
                            &Options::requireCaughtUp));
-    rows.push_back(flagRow(QStringLiteral("json"),
+    rows.push_back(flagRow(QStringLiteral("json"), {Mode::Run, Mode::BoardTest},
                            QStringLiteral("Write one JSON object a second with the stream's "
                                           "health and a summary object at the end, one a line, "
-                                          "instead of the summary table."),
+                                          "instead of the summary table. With --board-test: "
+                                          "write its record, as --results writes it, instead "
+                                          "of the table of measurements."),
                            &Options::json));
     rows.push_back({{QStringLiteral("device-library")},
+                    kEveryMode,
                     QStringLiteral("FILE"),
                     QStringLiteral("The device library: a file, or stand-in or comedi for the "
                                    "builds that ship. Default: libvortaq.so from "

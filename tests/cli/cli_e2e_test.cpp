@@ -177,6 +177,88 @@ TEST(CliEndToEnd, UsageErrorCallsNoDevice)
     EXPECT_TRUE(f.out.isEmpty());
 }
 
+// Arguments whose "@name" stands for a file of that name in `dir`.
+QStringList inFolder(QStringList arguments, const QTemporaryDir &dir)
+{
+    for (QString &a : arguments)
+        if (a.startsWith(QLatin1Char('@')))
+            a = dir.filePath(a.mid(1));
+    return arguments;
+}
+
+struct ModeError {
+    QStringList arguments;
+    const char *message;
+};
+
+void PrintTo(const ModeError &e, std::ostream *os)
+{
+    *os << e.arguments.join(' ').toStdString();
+}
+
+class CliModeErrors : public ::testing::TestWithParam<ModeError> {};
+
+// A library that cannot be loaded: had the program opened it, it would exit with 2 and name it.
+TEST_P(CliModeErrors, NameTheOptionAndTheModeBeforeAnyLibraryIsOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Finished f = runToEnd(inFolder(GetParam().arguments, dir) +
+                                QStringList{"--device-library", "/nonexistent/libvortaq.so"});
+    EXPECT_EQ(f.exitCode, 1) << f.err.toStdString();
+    EXPECT_TRUE(f.err.startsWith(QStringLiteral("ring-etest-cli: ") + GetParam().message))
+        << f.err.toStdString();
+    EXPECT_FALSE(f.err.contains("nonexistent")) << f.err.toStdString();
+    EXPECT_TRUE(f.trace.isEmpty()) << f.trace.join('\n').toStdString();
+    EXPECT_TRUE(f.out.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "no file was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliModeErrors,
+    ::testing::Values(
+        ModeError{{"--channels", "17"}, "invalid value '17' for --channels"},
+        ModeError{{"--board-test", "--json", "--seconds", "3"},
+                  "--seconds does not apply to --board-test: it is an option of a run"},
+        ModeError{{"--board-test", "--record", "@x.h5"},
+                  "--record does not apply to --board-test: it is an option of a run; for "
+                  "--board-test, use --raw OUT.h5"},
+        ModeError{{"--export-csv", "@rec.h5", "@out.csv", "--seconds", "3", "--preset", "25k"},
+                  "--preset does not apply to --export-csv: it is an option of a run"},
+        ModeError{{"--raw", "@x.h5", "--reads", "1"},
+                  "--raw needs --board-test: a run does not take it; for a run, use --record "
+                  "FILE"},
+        ModeError{{"--print-default-plan", "--board-test"},
+                  "--board-test and --print-default-plan exclude each other"}));
+
+// --board-test --json writes the record to stdout, the same bytes as --results, and no table.
+TEST(CliEndToEnd, BoardTestJsonWritesTheRecordAsResultsDoes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile plan(dir.filePath("plan.json"));
+    ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+    plan.write(R"({"planVersion": 1, "name": "port only", "steps": [
+        {"kind": "digital", "limits": {"failingPins": {"high": 0}}}]})");
+    plan.close();
+    const Finished f = runToEnd({"--board-test", plan.fileName(), "--json", "--serial", "SN-9",
+                                 "--results", dir.filePath("r.json")});
+    ASSERT_EQ(f.exitCode, 0) << f.err.toStdString();
+    EXPECT_FALSE(f.trace.filter("DIO_ReadAll").isEmpty());
+    QJsonParseError error{};
+    const QJsonObject record = QJsonDocument::fromJson(f.out, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << f.out.toStdString();
+    EXPECT_EQ(record["serial"].toString(), "SN-9");
+    EXPECT_EQ(record["plan"]["name"].toString(), "port only");
+    EXPECT_EQ(record["verdict"]["result"].toString(), "passed");
+    EXPECT_EQ(record["verdict"]["exitCode"].toInt(), 0);
+    ASSERT_EQ(record["steps"].toArray().size(), 1);
+    EXPECT_EQ(record["steps"][0]["kind"].toString(), "digital");
+    QFile results(dir.filePath("r.json"));
+    ASSERT_TRUE(results.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.out, results.readAll());
+}
+
 TEST(CliEndToEnd, VersionIsTheProjectVersion)
 {
     const Finished f = runToEnd({"--version"});
