@@ -1,6 +1,6 @@
 #pragma once
 
-#include "environment.h"
+#include "cli_environment.h"
 
 #include <QStringList>
 
