@@ -1,5 +1,7 @@
 #include "acquisition_run.h"
 
+#include <vortaq/call_arguments.h>
+
 #include <algorithm>
 
 namespace acquisition {
@@ -22,7 +24,7 @@ void AcquisitionRun::removeListener(ReadListener &listener)
 
 void AcquisitionRun::closeAndFindDevices()
 {
-    for (std::uint32_t index = 0; index < kDeviceIndexes; ++index)
+    for (std::uint32_t index = 0; index < vortaq::kDeviceIndexes; ++index)
         device_.CloseDevice(index);
     device_.GetDevices();
 }
@@ -37,9 +39,9 @@ device::Result AcquisitionRun::startRing(const RunSettings &settings)
     block_ = buildConfigBlock(settings.channelCount, settings.configByte19);
     auto size = static_cast<std::uint32_t>(block_.size());
     double rate = settings.rateHz;
-    const device::Result code =
-        device_.ADC_FullStartRing(device::TargetDevice, block_.data(), &size, kNoStreamFile, &rate,
-                                  kRingBytes, static_cast<std::uint32_t>(settings.ringOption));
+    const device::Result code = device_.ADC_FullStartRing(
+        device::TargetDevice, block_.data(), &size, vortaq::kNoStreamFile, &rate, kRingBytes,
+        static_cast<std::uint32_t>(settings.ringOption));
     if (!isStarted(code))
         return code;
     running_ = true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config_block.h"
+#include "block_builder.h"
 #include "device_library.h"
 #include "perf_counter.h"
 #include "read_event.h"
@@ -42,7 +42,7 @@ public:
     device::Result end();
 
     bool running() const { return running_; }
-    const ConfigBlock &configBlock() const { return block_; }
+    const vortaq::ConfigBlock &configBlock() const { return block_; }
     const RunStart &runStart() const { return start_; }
     const StreamHealth &health() const { return accounting_.health(); }
     double secondsSinceStart() const;
@@ -55,7 +55,7 @@ private:
     std::vector<ReadListener *> listeners_;
     std::optional<int> rampChannel_;
     bool running_ = false;
-    ConfigBlock block_{};
+    vortaq::ConfigBlock block_{};
     RunStart start_;
     std::int64_t startTicks_ = 0;
     std::vector<double> samples_;

@@ -1,11 +1,13 @@
 #include "ramp_check.h"
 
+#include <vortaq/scales.h>
+
 #include <cmath>
 
 namespace acquisition {
 namespace {
 
-constexpr double kStepsPerVolt = 65536.0 / 20.0;
+constexpr double kStepsPerVolt = 1.0 / vortaq::kInputStepVolts;
 // A wrap from this code or higher straight to 0 is taken as the ramp's own top.
 constexpr std::uint16_t kLowestTop = 65536 - 64;
 
@@ -13,7 +15,7 @@ constexpr std::uint16_t kLowestTop = 65536 - 64;
 
 std::optional<std::uint16_t> rampCode(double volts)
 {
-    const double steps = (volts + 10.0) * kStepsPerVolt;
+    const double steps = (volts - vortaq::kInputLowVolts) * kStepsPerVolt;
     if (!(steps > -0.5 && steps < 65535.5)) // also false for NaN
         return std::nullopt;
     return static_cast<std::uint16_t>(std::lround(steps));

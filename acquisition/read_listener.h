@@ -3,7 +3,8 @@
 #include "read_event.h"
 #include "run_settings.h"
 
-#include <array>
+#include <vortaq/config_block.h>
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -14,7 +15,7 @@ namespace acquisition {
 struct RunStart {
     RunSettings settings;
     double realRateHz = 0; // as the library wrote it back
-    std::array<std::uint8_t, 21> configBlock{};
+    vortaq::ConfigBlock configBlock{};
     std::uint64_t capacityScans = 0;
     std::optional<int> rampChannel;
     std::chrono::system_clock::time_point wallClock;

@@ -63,9 +63,4 @@ QString pollsLine(std::int32_t polls, double elapsedMs)
     return line;
 }
 
-bool isCaughtUp(double elapsedMs)
-{
-    return text::roundHalfEven(elapsedMs * 0.02) == 4;
-}
-
 } // namespace acquisition

@@ -33,9 +33,7 @@ void appendScanLines(QStringList &lines, std::span<const double> samples,
 // "12 polls @ 16.0 ms delay"
 QString pollsLine(std::int32_t polls, double elapsedMs);
 
-// True when the delay rounds, in steps of 50 ms, to 200 ms: from 175 to 225 ms.
-bool isCaughtUp(double elapsedMs);
-
+// Shown after the polls line when the read came at the caught-up pace (isCaughtUp).
 inline QString caughtUpLine()
 {
     return QStringLiteral("Caught Up");

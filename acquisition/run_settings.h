@@ -6,11 +6,9 @@
 
 namespace acquisition {
 
-// Every run asks for the same ring: the first 32 device indexes closed first, no stream
-// file, a 64 MiB ring, reads bounded by 0.4 s.
-inline constexpr std::uint32_t kDeviceIndexes = 32;
+// Every run asks for the same ring: every device index closed first (vortaq::kDeviceIndexes),
+// no stream file (vortaq::kNoStreamFile), a 64 MiB ring, reads bounded by 0.4 s.
 inline constexpr std::uint32_t kRingBytes = 0x4000000;
-inline constexpr char kNoStreamFile[] = ":NONE:";
 inline constexpr double kReadTimeoutSeconds = 0.4;
 
 // What a run is started with.

@@ -1,6 +1,8 @@
 #include "stream_accounting.h"
 
-#include "result_lines.h"
+#include "read_pace.h"
+
+#include <vortaq/scales.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +10,8 @@
 namespace acquisition {
 namespace {
 
-constexpr device::Result kOverrun = 111;
-constexpr double kFullScaleVolts = 10.0 + 10.0 / 65536.0; // half a step past the last code
+// Half a step past the last code.
+constexpr double kFullScaleVolts = vortaq::kInputHighVolts + vortaq::kInputStepVolts / 2;
 constexpr double kRatePointSeconds = 0.1;
 constexpr double kRateWindowSeconds = 10.0;
 constexpr double kRateMinSpanSeconds = 1.0;
@@ -65,7 +67,7 @@ std::span<const Gap> StreamAccounting::add(ReadEvent &read)
         health_.scans += read.scans;
     } else if (read.code == device::kTimeout) {
         ++health_.timeouts;
-    } else if (read.code == kOverrun) {
+    } else if (read.code == device::kOverrun) {
         ++health_.overruns;
         overrun(read.seconds);
     } else {
@@ -92,8 +94,11 @@ void StreamAccounting::timeRead(double seconds)
     health_.lastReadSeconds = seconds;
     const double ms = (seconds - previous) * 1000.0;
     health_.delay.add(ms);
-    if (isCaughtUp(ms))
+    const bool caughtUp = isCaughtUp(ms);
+    if (caughtUp)
         ++health_.caughtUpReads;
+    if (isOffPace(health_.reads - 1, caughtUp)) // this read's index, from 0
+        ++health_.readsOffPace;
 }
 
 void StreamAccounting::countSamples(const ReadEvent &read)

@@ -43,6 +43,7 @@ struct StreamHealth {
     std::optional<double> lastReadSeconds;
     DelayStats delay;
     std::uint64_t caughtUpReads = 0; // reads that came about 200 ms after the previous one
+    std::uint64_t readsOffPace = 0;  // reads after the first two that did not
 
     // The stream: the index of the next scan to read, counting delivered and lost scans.
     std::uint64_t nextScan = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vortaq/config_block.h>
+
 #include <QPixmap>
 #include <QStringList>
 
@@ -14,7 +16,7 @@ struct FormState {
     std::int32_t ConfigByte19 = 0;
     std::int32_t ChannelCount = 16;
     std::int32_t RingOption = 0;
-    std::array<std::uint8_t, 21> ConfigBlock{};
+    vortaq::ConfigBlock ConfigBlock{};
     std::int32_t PollCount = 0;
     std::int64_t TimeoutCount = 0;
     std::int64_t PerfFrequency = 0;

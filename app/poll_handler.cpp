@@ -1,6 +1,7 @@
 // Reads the ring on every tick of the 1 ms timer while a run is on.
 #include "main_window.h"
 #include "paint_box.h"
+#include "read_pace.h"
 #include "result_lines.h"
 #include "result_panel_accessible.h"
 

@@ -36,8 +36,7 @@ public:
 
     struct Stream {
         double realRateHz = 0;
-        acquisition::StreamHealth health;
-        std::uint64_t readsNotCaughtUp = 0; // after the first two
+        acquisition::StreamHealth health; // its readsOffPace: the reads not caught up
     };
 
     // Streams inputs 0..channels-1 until `take` is content. `started` hears the board's real
@@ -63,8 +62,5 @@ private:
     std::function<bool()> cancelled_;
     Progress &progress_;
 };
-
-// "87 (invalid parameter)" and the like.
-QString codeText(device::Result code);
 
 } // namespace board_test

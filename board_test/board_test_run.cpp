@@ -1,7 +1,10 @@
 #include "board_test_run.h"
 
 #include "bench.h"
+#include "result_code_text.h"
 #include "steps.h"
+
+#include <vortaq/port_masks.h>
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -69,11 +72,11 @@ QString restore(const RestState &rest, device::DeviceLibrary &device)
     QStringList failures;
     auto check = [&](device::Result code, const QString &what) {
         if (code != device::kSuccess)
-            failures << QStringLiteral("%1 gave %2").arg(what, codeText(code));
+            failures << QStringLiteral("%1 gave %2").arg(what, device::resultCodeText(code));
     };
     check(device.DACDirect(device::TargetDevice, 0, std::uint16_t(rest.dac0)), "DACDirect 0");
     check(device.DACDirect(device::TargetDevice, 1, std::uint16_t(rest.dac1)), "DACDirect 1");
-    const std::uint8_t mask = rest.portAOutput ? 0x01 : 0x00;
+    const std::uint8_t mask = rest.portAOutput ? vortaq::kPortAOutputMask : 0x00;
     const auto levels = std::uint32_t(rest.portALevels);
     check(device.DIO_ConfigureMasked(device::TargetDevice, &mask, nullptr, &levels, 0, 0, 0),
           "DIO_ConfigureMasked");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vortaq/scales.h>
+
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -8,9 +10,9 @@ namespace board_test {
 
 // An input's range and resolution: volts to codes and LSB.
 struct ConverterScale {
-    double lowVolts = -10.0;
-    double highVolts = 10.0;
-    int bits = 16;
+    double lowVolts = vortaq::kInputLowVolts;
+    double highVolts = vortaq::kInputHighVolts;
+    int bits = vortaq::kInputBits;
 
     double codes() const { return std::ldexp(1.0, bits); }
     double lsbVolts() const { return (highVolts - lowVolts) / codes(); }

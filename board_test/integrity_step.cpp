@@ -36,7 +36,7 @@ void runIntegrity(const StepPlan &plan, Bench &bench, StepResult &result)
     const QString label = QStringLiteral("inputs 0 to %1").arg(channels - 1);
     measure(result, plan, QStringLiteral("scansLost"), label, double(s.health.scansLost));
     measure(result, plan, QStringLiteral("readRatePpm"), label, s.health.readRatePpm.value_or(NAN));
-    measure(result, plan, QStringLiteral("readsNotCaughtUp"), label, double(s.readsNotCaughtUp));
+    measure(result, plan, QStringLiteral("readsNotCaughtUp"), label, double(s.health.readsOffPace));
     result.diagnostics = {{"realRateHz", s.realRateHz},
                           {"scans", double(s.health.scans)},
                           {"reads", double(s.health.reads)},

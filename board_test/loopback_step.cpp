@@ -3,6 +3,8 @@
 #include "steps.h"
 #include "transfer_fit.h"
 
+#include <vortaq/scales.h>
+
 #include <QJsonArray>
 
 #include <algorithm>
@@ -11,8 +13,8 @@
 namespace board_test {
 namespace {
 
-constexpr double kIdealVoltsPerCode = 5.0 / 65535; // 0 to 5 V over the output's counts
-constexpr double kLeastSpan = 0.1;                 // of the ideal span: less is no loopback at all
+constexpr double kIdealVoltsPerCode = vortaq::kDacFullScaleVolts / vortaq::kDacMaxCounts;
+constexpr double kLeastSpan = 0.1; // of the ideal span: less is no loopback at all
 
 // The mean of the input over `average` scans after `settle` scans have passed, for each code.
 std::vector<TransferPoint> sweep(const StepPlan &plan, Bench &bench, const std::vector<int> &codes,

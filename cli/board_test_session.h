@@ -1,7 +1,7 @@
 #pragma once
 
+#include "cli_environment.h"
 #include "cli_options.h"
-#include "environment.h"
 
 namespace cli {
 

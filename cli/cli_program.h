@@ -1,7 +1,7 @@
 #pragma once
 
 #include "argument_parser.h"
-#include "environment.h"
+#include "cli_environment.h"
 
 #include <QStringList>
 

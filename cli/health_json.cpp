@@ -80,7 +80,7 @@ QJsonValue codeValue(const std::optional<device::Result> &code)
 {
     if (!code)
         return QJsonValue::Null;
-    return QJsonObject{{"code", count(*code)}, {"text", resultCodeText(*code)}};
+    return QJsonObject{{"code", count(*code)}, {"text", device::resultCodeText(*code)}};
 }
 
 } // namespace

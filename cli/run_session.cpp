@@ -61,7 +61,7 @@ void RunSession::setDacs()
         if (code != device::kSuccess)
             message(QStringLiteral("warning: setting DAC %1 failed with code %2")
                         .arg(channel)
-                        .arg(resultCodeText(code)));
+                        .arg(device::resultCodeText(code)));
     }
 }
 
@@ -74,7 +74,7 @@ bool RunSession::startRing()
         report_.start = run_.runStart();
         return true;
     }
-    message(QStringLiteral("the ring start failed with code %1").arg(resultCodeText(code)));
+    message(QStringLiteral("the ring start failed with code %1").arg(device::resultCodeText(code)));
     return false;
 }
 
@@ -87,7 +87,7 @@ void RunSession::readUntilDone()
     finishRecording();
     if (*report_.endCode != device::kSuccess)
         message(QStringLiteral("the ring end failed with code %1")
-                    .arg(resultCodeText(*report_.endCode)));
+                    .arg(device::resultCodeText(*report_.endCode)));
     if (env_.progress) {
         showProgress(report_.seconds); // the line as the run ended
         env_.progress->write("\n");
@@ -136,11 +136,11 @@ void RunSession::showProgress(double seconds)
 ExitCode RunSession::finish()
 {
     report_.health = run_.health();
-    report_.lateReads = tally_.lateReads();
+    report_.lateReads = report_.health.readsOffPace;
     outcome_.lost = tally_.lost();
     outcome_.timeouts = report_.health.timeouts;
     outcome_.failedReads = tally_.failedReads();
-    outcome_.lateReads = tally_.lateReads();
+    outcome_.lateReads = report_.health.readsOffPace;
     report_.verdict = judge(outcome_, options_);
     if (options_.json)
         report(jsonLine(summaryObject(report_)));

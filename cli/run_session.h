@@ -1,8 +1,8 @@
 #pragma once
 
 #include "acquisition_run.h"
+#include "cli_environment.h"
 #include "device_mask_watch.h"
-#include "environment.h"
 #include "exit_codes.h"
 #include "progress_line.h"
 #include "recorder.h"

@@ -1,16 +1,8 @@
 #include "run_tally.h"
 
-#include "result_lines.h"
-
 #include <algorithm>
 
 namespace cli {
-namespace {
-
-constexpr device::Result kOverrun = 111;
-constexpr std::uint64_t kFirstPacedRead = 2;
-
-} // namespace
 
 void RunTally::runStarted(const acquisition::RunStart &)
 {
@@ -20,12 +12,9 @@ void RunTally::runStarted(const acquisition::RunStart &)
 void RunTally::readDone(const acquisition::ReadEvent &read, std::span<const acquisition::Gap> gaps)
 {
     addGaps(gaps);
-    if (read.code != device::kSuccess && read.code != device::kTimeout && read.code != kOverrun)
+    if (read.code != device::kSuccess && read.code != device::kTimeout &&
+        read.code != device::kOverrun)
         ++failedReads_;
-    const double delayMs = (read.seconds - previousSeconds_) * 1000.0;
-    previousSeconds_ = read.seconds;
-    if (read.index >= kFirstPacedRead && !acquisition::isCaughtUp(delayMs))
-        ++lateReads_;
 }
 
 void RunTally::runEnded(std::span<const acquisition::Gap> settled)

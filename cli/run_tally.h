@@ -7,8 +7,8 @@
 namespace cli {
 
 // What the verdict needs beyond the core's health: losses with an overrun counted as at least
-// one scan, reads that failed with other codes than a time-out or an overrun, and reads after
-// the first two that did not come at the caught-up pace.
+// one scan, and reads that failed with other codes than a time-out or an overrun. The reads off
+// pace are the health's (StreamHealth::readsOffPace).
 class RunTally final : public acquisition::ReadListener {
 public:
     void runStarted(const acquisition::RunStart &) override;
@@ -18,15 +18,12 @@ public:
 
     std::uint64_t lost() const { return lost_; }
     std::uint64_t failedReads() const { return failedReads_; }
-    std::uint64_t lateReads() const { return lateReads_; }
 
 private:
     void addGaps(std::span<const acquisition::Gap> gaps);
 
     std::uint64_t lost_ = 0;
     std::uint64_t failedReads_ = 0;
-    std::uint64_t lateReads_ = 0;
-    double previousSeconds_ = 0;
 };
 
 } // namespace cli

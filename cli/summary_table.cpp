@@ -39,7 +39,7 @@ QString otherFailures(const acquisition::StreamHealth &h)
 {
     QStringList parts;
     for (const auto &[code, n] : h.otherCodes)
-        parts << QStringLiteral("%1 x %2").arg(n).arg(resultCodeText(code));
+        parts << QStringLiteral("%1 x %2").arg(n).arg(device::resultCodeText(code));
     return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
 }
 
@@ -118,7 +118,7 @@ QString recordingText(const QString &file, const recorder::RecorderStatus &s)
 
 QString codeOf(const std::optional<device::Result> &code)
 {
-    return code ? resultCodeText(*code) : QStringLiteral("not called");
+    return code ? device::resultCodeText(*code) : QStringLiteral("not called");
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "board.h"
 
-#include "config_block.h"
 #include "range_choice.h"
-#include "result_codes.h"
 #include "result_mapping.h"
+
+#include <vortaq/call_arguments.h>
+#include <vortaq/config_block.h>
+#include <vortaq/port_masks.h>
+#include <vortaq/result_codes.h>
+#include <vortaq/scales.h>
 
 #include <cmath>
 #include <cstring>
@@ -13,12 +17,6 @@ namespace vortaq_comedi {
 using namespace vortaq;
 
 namespace {
-
-constexpr char kNoStreamFile[] = ":NONE:";
-constexpr double kMaxTimeoutSeconds = 86400.0;
-constexpr unsigned kPortLines = 8;
-constexpr unsigned kPorts = 4;
-constexpr double kDacFullScaleVolts = 5.0;
 
 bool streamsInput(int flags)
 {
@@ -272,7 +270,7 @@ std::uint32_t Board::writeDac(std::uint32_t channel, std::uint16_t counts)
     std::optional<Polynomial> calibration;
     if (file_->subdeviceFlags(*output_) & SDF_SOFT_CALIBRATED)
         calibration = file_->calibration(*output_, channel, *range, false);
-    const double volts = counts * kDacFullScaleVolts / 65535.0;
+    const double volts = dacVolts(counts);
     const std::uint32_t raw =
         rawForVolts(volts, ranges[*range], file_->maxData(*output_, channel), calibration);
     const int r = file_->writeData(*output_, channel, *range, raw);

@@ -1,7 +1,8 @@
 #include "board_table.h"
 
-#include "result_codes.h"
 #include "result_mapping.h"
+
+#include <vortaq/result_codes.h>
 
 #include <cerrno>
 

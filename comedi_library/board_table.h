@@ -2,7 +2,9 @@
 
 #include "board.h"
 #include "comedi_port.h"
-#include "result_codes.h"
+
+#include <vortaq/call_arguments.h>
+#include <vortaq/result_codes.h>
 
 #include <array>
 #include <cstdint>
@@ -17,8 +19,8 @@ namespace vortaq_comedi {
 // input. One lock serialises the calls; a waiting read holds it.
 class BoardTable {
 public:
-    static constexpr std::uint32_t kFirstDeviceSelector = 0xFFFFFFFD;
-    static constexpr unsigned kIndexes = 32;
+    static constexpr std::uint32_t kFirstDeviceSelector = vortaq::kFirstDeviceSelector;
+    static constexpr unsigned kIndexes = vortaq::kDeviceIndexes;
 
     BoardTable(DeviceOpener &opener, Board::Say say);
 

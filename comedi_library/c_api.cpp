@@ -4,8 +4,10 @@
 #include "comedilib_port.h"
 #include "said_once.h"
 
+#include <vortaq/port_masks.h>
+
 #pragma GCC visibility push(default)
-#include "vortaq.h"
+#include <vortaq/vortaq.h>
 #pragma GCC visibility pop
 
 #include <cstdio>
@@ -13,8 +15,6 @@
 using namespace vortaq_comedi;
 
 namespace {
-
-constexpr uint8_t kAllPortsMask = 0x0F;
 
 struct Library {
     ComedilibOpener opener;
@@ -66,8 +66,8 @@ uint32_t DIO_ConfigureMasked(uint32_t device, const uint8_t *outputMask, const v
                              uint32_t reserved3)
 {
     return boards().onBoard(device, [&](Board &board) {
-        if (!outputMask || *outputMask > kAllPortsMask || reserved0 || reserved1 || reserved2 ||
-            reserved3)
+        if (!outputMask || *outputMask > vortaq::kAllPortsMask || reserved0 || reserved1 ||
+            reserved2 || reserved3)
             return vortaq::kInvalidParameter;
         return board.configureDigital(*outputMask, data);
     });

@@ -1,6 +1,6 @@
 #include "result_mapping.h"
 
-#include "result_codes.h"
+#include <vortaq/result_codes.h>
 
 #include <cerrno>
 #include <cstring>

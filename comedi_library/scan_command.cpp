@@ -1,7 +1,8 @@
 #include "scan_command.h"
 
-#include "result_codes.h"
 #include "result_mapping.h"
+
+#include <vortaq/result_codes.h>
 
 #include <cmath>
 #include <limits>

@@ -1,16 +1,26 @@
 #pragma once
 
+#include <vortaq/call_arguments.h>
+#include <vortaq/calls.h>
+#include <vortaq/result_codes.h>
+
 #include <cstdint>
 
 namespace device {
 
-using Result = std::uint32_t;
+// The interface's result codes and calls, under the names the programs use.
+using Result = vortaq::Result;
+inline constexpr Result kSuccess = vortaq::kOk;
+using vortaq::kOverrun;
+using vortaq::kTimeout;
 
-inline constexpr Result kSuccess = 0;
-inline constexpr Result kTimeout = 1460;
+using vortaq::Call;
+using vortaq::kCallCount;
+using vortaq::kCallNames;
+using vortaq::nameOf;
 
 // Selector that every device call passes: the first device found.
-inline constexpr std::uint32_t TargetDevice = 0xFFFFFFFDu;
+inline constexpr std::uint32_t TargetDevice = vortaq::kFirstDeviceSelector;
 
 // The nine calls of the device library, one to one. The program talks only to this
 // interface so tests can hand the window a recording fake.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "device_calls.h"
 #include "device_library.h"
 
 namespace device {

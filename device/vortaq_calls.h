@@ -1,24 +1,16 @@
 #pragma once
 
-#include "device_calls.h"
-#include "vortaq.h"
-
-#include <array>
-#include <string_view>
+#include <vortaq/calls.h>
+#include <vortaq/vortaq.h>
 
 namespace device {
 
-// The nine entry points of a device library, as bound by name at start-up.
+// The nine entry points of a device library, as bound by name at start-up, each under the name
+// of its call.
 struct VortaqCalls {
-    decltype(&::VORTAQ_CloseDevice) closeDevice = nullptr;
-    decltype(&::GetDevices) getDevices = nullptr;
-    decltype(&::ADC_FullStartRing) fullStartRing = nullptr;
-    decltype(&::ADC_ReadData) readData = nullptr;
-    decltype(&::ADC_BulkContinuousEnd) bulkContinuousEnd = nullptr;
-    decltype(&::DIO_ConfigureMasked) configureMasked = nullptr;
-    decltype(&::DIO_WriteAll) writeAll = nullptr;
-    decltype(&::DIO_ReadAll) readAll = nullptr;
-    decltype(&::DACDirect) dacDirect = nullptr;
+#define VORTAQ_CALL_POINTER(call, exported) decltype(&::exported) call = nullptr;
+    VORTAQ_CALLS(VORTAQ_CALL_POINTER)
+#undef VORTAQ_CALL_POINTER
 };
 
 // The library file the program looks for, by name, on the loader's search path.

@@ -23,19 +23,13 @@ template <class F> bool bind(void *module, std::string_view name, F &target)
 std::string bindAll(void *module, VortaqCalls &calls)
 {
     std::string missing;
-    auto one = [&](std::size_t index, auto &target) {
-        if (missing.empty() && !bind(module, kCallNames[index], target))
-            missing = kCallNames[index];
+    auto one = [&](Call call, auto &target) {
+        if (missing.empty() && !bind(module, nameOf(call), target))
+            missing = nameOf(call);
     };
-    one(0, calls.closeDevice);
-    one(1, calls.getDevices);
-    one(2, calls.fullStartRing);
-    one(3, calls.readData);
-    one(4, calls.bulkContinuousEnd);
-    one(5, calls.configureMasked);
-    one(6, calls.writeAll);
-    one(7, calls.readAll);
-    one(8, calls.dacDirect);
+#define VORTAQ_BIND(call, exported) one(Call::call, calls.call);
+    VORTAQ_CALLS(VORTAQ_BIND)
+#undef VORTAQ_BIND
     return missing;
 }
 

@@ -1,6 +1,6 @@
 #include "health_figures.h"
 
-#include "device_calls.h"
+#include "device_library.h"
 
 #include <cmath>
 

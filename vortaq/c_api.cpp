@@ -1,12 +1,13 @@
 // The nine exported functions of the device interface: each runs its call on the stand-in
 // device unless a failure is armed for it, and traces it. Each finds its call by its own name, so
 // a function and its entry in calls.h cannot drift apart.
-#include "result_codes.h"
 #include "stand_in.h"
 #include "trace_line.h"
 
+#include <vortaq/result_codes.h>
+
 #pragma GCC visibility push(default)
-#include "vortaq.h"
+#include <vortaq/vortaq.h>
 #pragma GCC visibility pop
 
 #include <optional>

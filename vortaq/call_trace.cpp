@@ -1,6 +1,6 @@
 #include "call_trace.h"
 
-#include "environment.h"
+#include "stand_in_environment.h"
 
 #include <cerrno>
 #include <csignal>

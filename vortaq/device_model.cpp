@@ -2,8 +2,10 @@
 
 #include "board_signal.h"
 #include "port_faults.h"
-#include "result_codes.h"
 #include "ring_request.h"
+
+#include <vortaq/call_arguments.h>
+#include <vortaq/result_codes.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +16,12 @@ namespace {
 
 bool isDevice(uint32_t selector)
 {
-    return selector == 0 || selector == DeviceModel::kFirstDeviceSelector;
+    return selector == 0 || selector == kFirstDeviceSelector;
 }
 
 bool validTimeout(double seconds)
 {
-    return seconds >= 0.0 && seconds <= DeviceModel::kMaxTimeoutSeconds; // false for NaN
+    return seconds >= 0.0 && seconds <= kMaxTimeoutSeconds; // false for NaN
 }
 
 Nanos toNanos(double seconds)
@@ -168,8 +170,8 @@ uint32_t DeviceModel::configureDigital(uint32_t device, const uint8_t *outputMas
 {
     if (!isDevice(device))
         return kNoSuchDevice;
-    if (!outputMask || *outputMask > DigitalPorts::kAllPortsMask || reserved0 || reserved1 ||
-        reserved2 || reserved3)
+    if (!outputMask || *outputMask > kAllPortsMask || reserved0 || reserved1 || reserved2 ||
+        reserved3)
         return kInvalidParameter;
     const std::lock_guard lock(mutex_);
     ports_.setOutputMask(*outputMask);

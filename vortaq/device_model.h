@@ -25,14 +25,11 @@ struct ModelState {
 // the selector, then the arguments, then the run state and what depends on the run. A failing
 // call changes nothing. Safe from any thread; a waiting read holds no lock.
 //
-// Where the interface leaves room:
+// Where the interface (its contract is in vortaq.h) leaves room:
 // - Selectors 0 and 0xFFFFFFFD name the device; any other gives 1167, for closing too.
-// - Range code 1 (+-10 V) is the only range: a scanned channel with another code fails the
-//   start with 87. The ring option and block bytes 16, 17, 19 and 20 are ignored.
-// - A read must repeat the run's channel byte and ask for at most the ring's capacity; zero
-//   scans succeed at once; the time-out is 0 to 86400 s. After 1460 or 111 the count is 0.
-// - The end writes 0 to a given status word.
-// - Digital: an output mask above 0x0F, a reserved pointer or a non-zero reserved number gives 87.
+// - Range code 1 (+-10 V) is the only range. The ring option and block bytes 16, 17, 19 and 20
+//   are ignored.
+// - A read delivers exactly the scans asked for.
 // - Channels 0 and 1 show the DAC values at the time of the read.
 // - A read finds an overrun whenever it looks at the ring, before and while it waits.
 //
@@ -44,9 +41,7 @@ struct ModelState {
 // read of samples or digital levels, and powerUp() keeps them as the board's own.
 class DeviceModel {
 public:
-    static constexpr uint32_t kFirstDeviceSelector = 0xFFFFFFFD;
     static constexpr uint32_t kDeviceMask = 1; // one device, at index 0
-    static constexpr double kMaxTimeoutSeconds = 86400.0;
 
     explicit DeviceModel(Clock &clock);
 

@@ -5,7 +5,7 @@ namespace vortaq {
 uint32_t DigitalPorts::levels(Nanos now) const
 {
     uint32_t word = 0;
-    for (unsigned port = 0; port < 4; ++port) {
+    for (unsigned port = 0; port < kPorts; ++port) {
         const bool output = (outputMask_ >> port) & 1u;
         const uint32_t level = output ? (latches_ >> (8 * port)) & 0xFFu : inputLevel(port, now);
         word |= level << (8 * port);

@@ -2,6 +2,8 @@
 
 #include "clock.h"
 
+#include <vortaq/port_masks.h>
+
 #include <chrono>
 #include <cstdint>
 
@@ -12,7 +14,6 @@ namespace vortaq {
 // ports B to D pulled high.
 class DigitalPorts {
 public:
-    static constexpr uint8_t kAllPortsMask = 0x0F;
     static constexpr Nanos kCounterStep = std::chrono::milliseconds(500);
 
     explicit DigitalPorts(Nanos powerUp) : powerUp_(powerUp) {}

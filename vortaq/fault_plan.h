@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calls.h"
+#include <vortaq/calls.h>
 
 #include <array>
 #include <cstdint>

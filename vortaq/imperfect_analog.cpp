@@ -10,7 +10,7 @@ namespace vortaq {
 
 namespace {
 
-constexpr double kInputSpanVolts = 20.0;
+constexpr double kInputSpanVolts = kInputHighVolts - kInputLowVolts;
 constexpr double kMillivolts = 1000.0;
 // x(1-x)(1-2x) peaks at x = 1/2 -+ 1/sqrt(12) with +-1/(6 sqrt(3)).
 constexpr double kThirdOrderScale = 6.0 * std::numbers::sqrt3;
@@ -46,7 +46,7 @@ double thirdOrderBow(double x)
 
 double faultyDacVolts(uint16_t counts, uint64_t scan, unsigned dac, const OutputFaults &faults)
 {
-    const double x = counts / 65535.0;
+    const double x = counts / double(kDacMaxCounts);
     double volts = dacVolts(counts) * (1.0 + faults.gain);
     volts += (faults.offset + faults.bow2 * secondOrderBow(x) + faults.bow3 * thirdOrderBow(x)) /
              kMillivolts;

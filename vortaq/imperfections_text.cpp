@@ -1,6 +1,6 @@
 #include "imperfections_text.h"
 
-#include "environment.h"
+#include "stand_in_environment.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "overrun_controls.h"
 
-#include "environment.h"
+#include "stand_in_environment.h"
 
 namespace vortaq {
 

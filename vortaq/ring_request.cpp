@@ -1,5 +1,7 @@
 #include "ring_request.h"
 
+#include <vortaq/call_arguments.h>
+
 #include <cstring>
 
 namespace vortaq {

@@ -8,7 +8,6 @@
 namespace vortaq {
 
 inline constexpr uint32_t kAggregateSamplesPerSecond = 500'000;
-inline constexpr char kNoStreamFile[] = ":NONE:";
 
 // Checks the arguments of a ring start; none when any is missing or out of range. Reads the
 // block only once its size is known to be right.

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "clock.h"
-#include "config_block.h"
 #include "overrun_controls.h"
 #include "scan_clock.h"
+
+#include <vortaq/config_block.h>
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config_block.h"
+#include <vortaq/config_block.h>
 
 #include <cstdint>
 

@@ -1,8 +1,9 @@
 // The exported test controls of the stand-in device.
 #include "imperfections_text.h"
-#include "result_codes.h"
 #include "stand_in.h"
 #include "trace_line.h"
+
+#include <vortaq/result_codes.h>
 
 #pragma GCC visibility push(default)
 #include "vortaq_test_control.h"

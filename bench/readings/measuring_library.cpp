@@ -1,11 +1,5 @@
 #include "measuring_library.h"
 
-namespace {
-
-constexpr device::Result kOverrun = 111;
-
-} // namespace
-
 device::Result MeasuringLibrary::ADC_FullStartRing(std::uint32_t device, std::uint8_t *config,
                                                    std::uint32_t *configSize,
                                                    const char *streamFile, double *clockHz,
@@ -23,7 +17,7 @@ device::Result MeasuringLibrary::observe(device::Call call, device::Result code)
 {
     if (call != device::Call::ADC_ReadData || code == device::kSuccess)
         return code;
-    if (code == kOverrun)
+    if (code == device::kOverrun)
         ++overruns;
     else if (code == device::kTimeout)
         ++timeouts;

@@ -2,6 +2,7 @@
 #include "library_defaults.h"
 #include "main_window.h"
 #include "paint_box.h"
+#include "read_pace.h"
 #include "result_lines.h"
 
 #include <benchmark/benchmark.h>

@@ -20,7 +20,7 @@
 // --bare runs the same reads in a plain loop without the window, --bare-timer from a 1 ms
 // timer without the window: what the library, the machine and the timer give without the
 // rest of the poll.
-#include "config_block.h"
+#include "block_builder.h"
 #include "counting_library.h"
 #include "display_options.h"
 #include "load_report.h"
@@ -33,6 +33,8 @@
 #include "stream_monitor.h"
 #include "strip_chart.h"
 #include "vortaq_loader.h"
+
+#include <vortaq/call_arguments.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -386,11 +388,11 @@ void runBare(const PresetRun &preset, double seconds, bool timed)
     const device::VortaqLoad vortaq = openVortaq();
     MeasuringLibrary library(*vortaq.library);
     const acquisition::Preset &p = preset.settings;
-    acquisition::ConfigBlock block = acquisition::buildConfigBlock(p.channelCount, p.configByte19);
+    auto block = acquisition::buildConfigBlock(p.channelCount, p.configByte19);
     std::uint32_t size = std::uint32_t(block.size());
     double rate = p.rate;
-    if (library.ADC_FullStartRing(device::TargetDevice, block.data(), &size,
-                                  acquisition::kNoStreamFile, &rate, acquisition::kRingBytes,
+    if (library.ADC_FullStartRing(device::TargetDevice, block.data(), &size, vortaq::kNoStreamFile,
+                                  &rate, acquisition::kRingBytes,
                                   std::uint32_t(p.ringOption)) != device::kSuccess)
         return;
     std::vector<double> samples(std::size_t(p.scansPerRead) * std::size_t(p.channelCount));

@@ -1,7 +1,9 @@
 // Runs the library through its exported functions on real time at the start-up values and
 // reports the process CPU time it costs.
 //   vortaq_cpu_run [seconds=10] [rate=30722] [channels=16] [scans_per_read=2]
-#include "vortaq.h"
+#include <vortaq/call_arguments.h>
+#include <vortaq/result_codes.h>
+#include <vortaq/vortaq.h>
 
 #include <sys/resource.h>
 
@@ -13,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kFirstDevice = 0xFFFFFFFD;
+constexpr uint32_t kFirstDevice = vortaq::kFirstDeviceSelector;
 
 struct Cpu {
     double user;
@@ -60,8 +62,8 @@ int main(int argc, char **argv)
     block[18] = static_cast<uint8_t>((channels - 1) << 4);
     uint32_t size = 21;
     const double asked = rate;
-    if (const uint32_t code =
-            ADC_FullStartRing(kFirstDevice, block.data(), &size, ":NONE:", &rate, 0x4000000, 0)) {
+    if (const uint32_t code = ADC_FullStartRing(kFirstDevice, block.data(), &size,
+                                                vortaq::kNoStreamFile, &rate, 0x4000000, 0)) {
         std::fprintf(stderr, "ring start failed: %u\n", code);
         return 1;
     }
@@ -74,7 +76,7 @@ int main(int argc, char **argv)
     while (std::chrono::steady_clock::now() < end) {
         uint32_t scans = scansPerRead;
         const uint32_t code = ADC_ReadData(kFirstDevice, block.data(), &scans, volts.data(), 0.4);
-        (code == 0 ? counts.ok : code == 1460 ? counts.timeouts : counts.other)++;
+        (code == 0 ? counts.ok : code == vortaq::kTimeout ? counts.timeouts : counts.other)++;
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,6 +1,8 @@
 // One read of a preset's worth of scans, on virtual time so only the library's work is timed.
 #include "device_model.h"
 
+#include <vortaq/call_arguments.h>
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -30,7 +32,7 @@ void readPieces(benchmark::State &state, double hz, unsigned channels, uint32_t 
     block[17] = 5;
     block[18] = static_cast<uint8_t>((channels - 1) << 4);
     uint32_t size = 21;
-    const uint32_t selector = vortaq::DeviceModel::kFirstDeviceSelector;
+    const uint32_t selector = vortaq::kFirstDeviceSelector;
     if (model.startRing(selector, block.data(), &size, ":NONE:", &hz, 0x4000000, 0) != 0)
         state.SkipWithError("ring start failed");
     std::vector<double> volts(std::size_t{scansPerRead} * channels);

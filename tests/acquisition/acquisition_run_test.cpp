@@ -13,8 +13,8 @@
 namespace acquisition {
 namespace {
 
-constexpr device::Result kTimeout = 1460;
-constexpr device::Result kOverrun = 111;
+using device::kOverrun;
+using device::kTimeout;
 constexpr double kRate = 1000.0;
 constexpr int kChannels = 3;
 constexpr int kRampChannel = 2;
@@ -170,6 +170,19 @@ TEST_F(AcquisitionRunTest, CountsEveryKindOfReadAndEstimatesTheBacklog)
     EXPECT_NEAR(*h.readRatePpm, (10.0 / 3.5 / kRate - 1.0) * 1e6, 1.0);
     ASSERT_TRUE(h.secondsUntilFull.has_value());
     EXPECT_GT(*h.secondsUntilFull, 0.0);
+}
+
+TEST_F(AcquisitionRunTest, ReadsAfterTheFirstTwoThatAreNotCaughtUpAreOffPaceWhateverTheirCode)
+{
+    startWithRamp(std::nullopt);
+    // 50 and 100 ms after the one before: the first two, never off pace. Then 200 ms (caught
+    // up), 170 (off pace), 220 (caught up), 300 (off pace).
+    script = {delivered(0.05, 0), delivered(0.15, 10), delivered(0.35, 20),
+              {kTimeout, 0.52},   {87, 0.74},          delivered(1.04, 30)};
+    readAll();
+    const StreamHealth &h = run.health();
+    EXPECT_EQ(h.caughtUpReads, 2u);
+    EXPECT_EQ(h.readsOffPace, 2u);
 }
 
 TEST_F(AcquisitionRunTest, AnOverrunWithoutTheRampIsAnEstimatedGapOfTheBacklog)

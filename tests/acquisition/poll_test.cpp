@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::uint32_t kTimeout = 1460;
+using device::kTimeout;
 
 // One scripted answer of the library to a read.
 struct Read {

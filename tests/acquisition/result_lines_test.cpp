@@ -1,4 +1,5 @@
 #include "qt_printers.h"
+#include "read_pace.h"
 #include "result_lines.h"
 
 #include <gtest/gtest.h>

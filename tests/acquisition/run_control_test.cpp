@@ -1,4 +1,4 @@
-#include "config_block.h"
+#include "block_builder.h"
 #include "qt_printers.h"
 #include "window_fixture.h"
 

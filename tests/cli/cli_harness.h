@@ -1,6 +1,6 @@
 #pragma once
 
-#include "environment.h"
+#include "cli_environment.h"
 #include "fake_counter.h"
 #include "fake_device.h"
 #include "gate.h"

@@ -1,9 +1,10 @@
 // The command built from a block and what the driver made of it.
 #include "block.h"
 #include "board.h"
-#include "result_codes.h"
 #include "scan_command.h"
 #include "scripted_board.h"
+
+#include <vortaq/result_codes.h>
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,9 @@
 // restart, and the system's errors.
 #include "block.h"
 #include "board.h"
-#include "result_codes.h"
 #include "scripted_board.h"
+
+#include <vortaq/result_codes.h>
 
 #include <gtest/gtest.h>
 

@@ -47,7 +47,7 @@ TEST(VortaqLoad, CompleteLibraryByNameIsFoundThroughTheRunPathAndBindsEachCall)
 
     // Each call reaches its own function: the answers differ from call to call.
     device::DeviceLibrary &library = *load.library;
-    constexpr std::uint32_t kNotReady = 21, kInvalid = 87;
+    constexpr std::uint32_t kNotReady = vortaq::kNotReady, kInvalid = vortaq::kInvalidParameter;
     EXPECT_EQ(library.GetDevices(), 1u) << "one device at index 0";
     EXPECT_EQ(library.CloseDevice(0), 0u);
     EXPECT_EQ(library.DACDirect(device::TargetDevice, 2, 0), kInvalid) << "no DAC 2";

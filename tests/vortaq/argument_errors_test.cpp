@@ -1,7 +1,8 @@
 // Every argument error of the nine calls: its code, and that the call changed nothing.
-#include "result_codes.h"
 #include "ring_helpers.h"
 #include "virtual_clock.h"
+
+#include <vortaq/result_codes.h>
 
 #include <gtest/gtest.h>
 

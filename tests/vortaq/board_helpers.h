@@ -1,9 +1,10 @@
 #pragma once
 
 #include "imperfections_text.h"
-#include "result_codes.h"
 #include "ring_helpers.h"
 #include "virtual_clock.h"
+
+#include <vortaq/result_codes.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // Calls from several threads: one lock, released while a read waits.
-#include "result_codes.h"
 #include "ring_helpers.h"
 #include "virtual_clock.h"
+
+#include <vortaq/result_codes.h>
 
 #include <gtest/gtest.h>
 

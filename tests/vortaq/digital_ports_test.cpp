@@ -1,7 +1,8 @@
 // The four digital ports: output mask, latches, the counter on port A and pull-ups.
-#include "result_codes.h"
 #include "ring_helpers.h"
 #include "virtual_clock.h"
+
+#include <vortaq/result_codes.h>
 
 #include <gtest/gtest.h>
 

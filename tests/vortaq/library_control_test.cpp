@@ -1,7 +1,8 @@
 // The test control through the exported functions: failures that have no effect.
 #include "library_helpers.h"
-#include "vortaq.h"
 #include "vortaq_test_control.h"
+
+#include <vortaq/vortaq.h>
 
 #include <gtest/gtest.h>
 

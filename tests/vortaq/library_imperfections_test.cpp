@@ -1,7 +1,8 @@
 // An imperfect board through the exported functions: the test control and the environment.
 #include "library_helpers.h"
-#include "vortaq.h"
 #include "vortaq_test_control.h"
+
+#include <vortaq/vortaq.h>
 
 #include <gtest/gtest.h>
 

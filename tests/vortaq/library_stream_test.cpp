@@ -1,7 +1,8 @@
 // The shared library's exported functions on real time.
 #include "library_helpers.h"
-#include "vortaq.h"
 #include "vortaq_test_control.h"
+
+#include <vortaq/vortaq.h>
 
 #include <gtest/gtest.h>
 

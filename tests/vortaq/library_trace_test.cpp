@@ -1,7 +1,8 @@
 // The call trace through a pipe, as a harness in another process would read it.
 #include "library_helpers.h"
-#include "vortaq.h"
 #include "vortaq_test_control.h"
+
+#include <vortaq/vortaq.h>
 
 #include <gtest/gtest.h>
 

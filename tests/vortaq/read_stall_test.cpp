@@ -1,7 +1,8 @@
 // The test control that stalls one read of each run, on virtual time.
-#include "result_codes.h"
 #include "ring_helpers.h"
 #include "virtual_clock.h"
+
+#include <vortaq/result_codes.h>
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,15 @@
 #include "block_helpers.h"
 #include "device_model.h"
 
+#include <vortaq/call_arguments.h>
+
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace vortaq::testing {
 
-inline constexpr uint32_t kSelector = DeviceModel::kFirstDeviceSelector;
+inline constexpr uint32_t kSelector = kFirstDeviceSelector;
 inline constexpr uint32_t kProgramRingBytes = 0x4000000;
 
 struct Started {

@@ -1,7 +1,8 @@
 // Scans due versus time on virtual time: pacing, time-outs, overruns and continuity.
-#include "result_codes.h"
 #include "ring_helpers.h"
 #include "virtual_clock.h"
+
+#include <vortaq/result_codes.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // Starting, ending and closing: which calls end a run and where the next one begins.
-#include "result_codes.h"
 #include "ring_helpers.h"
 #include "virtual_clock.h"
+
+#include <vortaq/result_codes.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // What the analog inputs deliver: quantisation, DAC loopback, sawtooth, sines and scan layout.
-#include "result_codes.h"
 #include "ring_helpers.h"
 #include "signal_generator.h"
 #include "virtual_clock.h"
+
+#include <vortaq/result_codes.h>
 
 #include <gtest/gtest.h>
 

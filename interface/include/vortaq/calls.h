@@ -8,21 +8,22 @@
 
 namespace vortaq {
 
-// The nine calls of the device interface in the order of vortaq.h: our name, exported name.
-// The code's one list of them; a test holds it to the names vortaq.map exports.
+// The nine calls of the device interface in the order of vortaq.h: the name of the C++ mirror's
+// method (device::DeviceLibrary), the exported name. The one list of them, for the libraries and
+// for the programs' binding; a test holds it to the names each library's version script exports.
 #define VORTAQ_CALLS(X)                                                                            \
     X(CloseDevice, VORTAQ_CloseDevice)                                                             \
     X(GetDevices, GetDevices)                                                                      \
-    X(StartRing, ADC_FullStartRing)                                                                \
-    X(ReadData, ADC_ReadData)                                                                      \
-    X(EndRing, ADC_BulkContinuousEnd)                                                              \
-    X(ConfigureDigital, DIO_ConfigureMasked)                                                       \
-    X(WriteDigital, DIO_WriteAll)                                                                  \
-    X(ReadDigital, DIO_ReadAll)                                                                    \
-    X(WriteDac, DACDirect)
+    X(ADC_FullStartRing, ADC_FullStartRing)                                                        \
+    X(ADC_ReadData, ADC_ReadData)                                                                  \
+    X(ADC_BulkContinuousEnd, ADC_BulkContinuousEnd)                                                \
+    X(DIO_ConfigureMasked, DIO_ConfigureMasked)                                                    \
+    X(DIO_WriteAll, DIO_WriteAll)                                                                  \
+    X(DIO_ReadAll, DIO_ReadAll)                                                                    \
+    X(DACDirect, DACDirect)
 
 #define VORTAQ_CALL_ENUMERATOR(call, exported) call,
-enum class Call { VORTAQ_CALLS(VORTAQ_CALL_ENUMERATOR) };
+enum class Call : std::size_t { VORTAQ_CALLS(VORTAQ_CALL_ENUMERATOR) };
 #undef VORTAQ_CALL_ENUMERATOR
 
 #define VORTAQ_CALL_NAME(call, exported) #exported,

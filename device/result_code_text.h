@@ -4,9 +4,9 @@
 
 #include <QString>
 
-namespace cli {
+namespace device {
 
 // "87 (invalid parameter)": a library result code with what it means.
-QString resultCodeText(device::Result code);
+QString resultCodeText(Result code);
 
-} // namespace cli
+} // namespace device

@@ -1,5 +1,7 @@
-// The one list of the nine calls: names both ways, and the same names the linker exports.
-#include "calls.h"
+// The one list of the nine calls: names both ways, and the same names each build's linker
+// version script exports.
+#include <vortaq/calls.h>
+#include <vortaq/vortaq.h>
 
 #include <gtest/gtest.h>
 
@@ -8,13 +10,18 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vortaq {
 namespace {
 
-static_assert(callOf("ADC_ReadData") == Call::ReadData);
+static_assert(callOf("ADC_ReadData") == Call::ADC_ReadData);
 static_assert(kCallCount == 9);
+// Each listed name is a function that vortaq.h declares.
+#define VORTAQ_DECLARED(call, exported) static_assert(std::is_function_v<decltype(::exported)>);
+VORTAQ_CALLS(VORTAQ_DECLARED)
+#undef VORTAQ_DECLARED
 
 TEST(CallNamesTest, EveryCallIsFoundByItsExportedName)
 {
@@ -54,6 +61,12 @@ TEST(CallNamesTest, TheListIsTheDeviceInterfaceTheLibraryExports)
             interface.push_back(name);
     const std::vector<std::string> listed(kCallNames.begin(), kCallNames.end());
     EXPECT_EQ(interface, listed) << "in the order of vortaq.h";
+}
+
+TEST(CallNamesTest, TheComediBuildExportsTheSameListAndNothingElse)
+{
+    const std::vector<std::string> listed(kCallNames.begin(), kCallNames.end());
+    EXPECT_EQ(globalsOfVersionScript(COMEDI_MAP_PATH), listed) << "in the order of vortaq.h";
 }
 
 } // namespace

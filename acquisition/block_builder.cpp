@@ -1,9 +1,15 @@
-#include "config_block.h"
+#include "block_builder.h"
 
 namespace acquisition {
+namespace {
 
-ConfigBlock buildConfigBlock(std::int32_t channelCount, std::int32_t configByte19)
+constexpr std::uint8_t kByte17Value = 5; // what every run sends there
+
+} // namespace
+
+vortaq::ConfigBlock buildConfigBlock(std::int32_t channelCount, std::int32_t configByte19)
 {
+    using namespace vortaq;
     ConfigBlock block{};
     for (std::size_t i = 0; i < kChannelRangeCodes; ++i)
         block[i] = kRangeBipolar10V;
