@@ -29,26 +29,32 @@ shift 4
 [[ $timeout_s =~ ^[1-9][0-9]*$ ]] || die "TIMEOUT_SECONDS must be a positive whole number"
 [[ $script == /* ]] || die "SCRIPT must be an absolute path: $script"
 [ -f "$script" ] && [ -x "$script" ] || die "SCRIPT is not an executable file: $script"
-asked+=("$(dirname "$script")" "$PWD")
 
-# A share may not go over the guest's own mounts, nor over a folder that holds one.
+# A share may not go over the guest's own mounts, nor over a folder that holds one; the root is
+# the host's already.
 mountable() {
   case $1 in /proc/* | /sys/* | /dev/pts/* | /run/guest/*) return 1 ;; esac
   local own
   for own in /tmp /var/tmp /run /run/guest /dev /dev/pts /proc /sys; do
-    [ "$1" = / ] || [ "$1" = "$own" ] || [[ $own == "$1"/* ]] && return 1
+    [ "$1" = "$own" ] || [[ $own == "$1"/* ]] && return 1
   done
   return 0
 }
+asked+=("$(dirname "$script")")
+# The working folder where it can be shared; elsewhere the guest has its own there.
+mountable "$(realpath -s -- "$PWD")" && mountable "$(realpath -- "$PWD")" && asked+=("$PWD")
 # Mount points: each folder's absolute path and its real one, less those inside another.
 points=()
 for dir in "${asked[@]}"; do
   [ -d "$dir" ] || die "not a folder to share: $dir"
-  points+=("$(realpath -s -- "$dir")" "$(realpath -- "$dir")")
+  for p in "$(realpath -s -- "$dir")" "$(realpath -- "$dir")"; do
+    [ "$p" = / ] && continue
+    mountable "$p" || die "cannot share $p: the guest mounts its own file systems there"
+    points+=("$p")
+  done
 done
 shares=()
 for p in "${points[@]}"; do
-  mountable "$p" || die "cannot share $p: the guest mounts its own file systems there"
   covered=
   for q in "${points[@]}"; do
     [[ $p == "$q"/* ]] && covered=1
