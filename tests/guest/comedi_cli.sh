@@ -134,10 +134,10 @@ expect_clean_ramp_run() {
   expect_num "rampUnreadable" == 0 "${S[counters.rampUnreadable]:-}"
   expect_num "overruns" == 0 "${S[counters.overruns]:-}"
   expect_num "emptyReads" == 0 "${S[counters.emptyReads]:-}"
-  local whole=none
-  if is_number "${S[counters.reads]:-}" && is_number "${S[counters.timeouts]:-}" &&
-    is_number "${S[settings.scansPerRead]:-}"; then
-    whole=$(((S[counters.reads] - S[counters.timeouts]) * S[settings.scansPerRead]))
+  local reads=${S[counters.reads]:-} timeouts=${S[counters.timeouts]:-} whole=none
+  local per_read=${S[settings.scansPerRead]:-}
+  if [[ $reads =~ ^[0-9]+$ && $timeouts =~ ^[0-9]+$ && $per_read =~ ^[0-9]+$ ]]; then
+    whole=$(((reads - timeouts) * per_read))
   fi
   expect_num "scans (scansPerRead x the reads that did not time out)" == "$whole" \
     "${S[counters.scans]:-}"
@@ -205,14 +205,18 @@ expect_eq "exit status (scans lost)" 4 "$twin_rc"
 expect_num "overruns" '>=' 1 "${S[counters.overruns]:-}"
 expect_num "gaps (one an overrun)" == "${S[counters.overruns]:-none}" "${S[gaps.#]:-}"
 expect_num "gaps not listed" == 0 "${S[gapsNotListed]:-}"
-lost_in_gaps=0
-for ((g = 0; g < ${S[gaps.#]:-0}; g++)); do
+gaps=${S[gaps.#]:-0} lost_in_gaps=0
+[[ $gaps =~ ^[0-9]+$ ]] || gaps=0
+for ((g = 0; g < gaps; g++)); do
   expect_eq "gap $g's cause" overrun "${S[gaps.$g.cause]:-}"
   expect_eq "gap $g counted on the ramp (exact)" true "${S[gaps.$g.exact]:-}"
-  expect_num "gap $g's scans" '>' 0 "${S[gaps.$g.count]:-}"
-  is_number "${S[gaps.$g.count]:-}" && lost_in_gaps=$((lost_in_gaps + S[gaps.$g.count]))
+  count=${S[gaps.$g.count]:-}
+  expect_num "gap $g's scans" '>' 0 "$count"
+  [[ $count =~ ^[0-9]+$ ]] && lost_in_gaps=$((lost_in_gaps + count))
 done
-[ "${S[gaps.#]:-0}" -gt 1 ] && guest_log "  $((S[gaps.#] - 1)) more overruns: the machine fell behind"
+if [ "$gaps" -gt 1 ]; then
+  guest_log "  $((gaps - 1)) more overruns: the machine fell behind"
+fi
 expect_num "rampBreaks" == 0 "${S[counters.rampBreaks]:-}"
 expect_num "scansLost (the gaps' scans: no loss beside them)" == "$lost_in_gaps" \
   "${S[scansLost]:-}"
