@@ -110,14 +110,15 @@ bool inked(const QImage &line)
 struct PanelWatch {
     // Distinct pictures of those lines; caughtUp: the line below the polls line when inked.
     std::vector<QImage> polls, ch0, ch2, caughtUp;
-    QImage shot; // the window the last time it showed a caught-up poll
+    // The window the last time it showed a caught-up poll; until then, the last with a poll.
+    QImage shot;
 
     void add(std::vector<QImage> &seen, const QImage &line)
     {
         if (std::find(seen.begin(), seen.end(), line) == seen.end())
             seen.push_back(line);
     }
-    // Takes one picture of the window; true once enough polls were seen.
+    // Takes one picture of the window; true once enough polls and a caught-up one were seen.
     bool take(const QImage &window, std::size_t wanted)
     {
         if (!inked(panelLine(window, 4)))
@@ -127,6 +128,8 @@ struct PanelWatch {
         add(ch2, panelLine(window, 2));
         if (inked(panelLine(window, 5))) {
             add(caughtUp, panelLine(window, 5));
+            shot = window;
+        } else if (caughtUp.empty()) {
             shot = window;
         }
         return !caughtUp.empty() && polls.size() >= wanted;
@@ -202,7 +205,9 @@ protected:
         return {};
     }
 
-    // Watches the result panel on the screen until `polls` polls were drawn and one was caught up.
+    // Watches the result panel on the screen until `polls` polls were drawn and one was caught
+    // up; whether a poll comes 175 to 225 ms after the one before is the machine's pace, so the
+    // watch ends at the bound without one too.
     PanelWatch watchPanel(std::size_t polls)
     {
         PanelWatch watch;
@@ -227,7 +232,7 @@ TEST_F(ComediWindowE2E, The31kRunShowsTheBoardAndPortAOutputFailsAsNotSupported)
     // Channel 0's sawtooth moves 6144 counts a read; channel 2 stands at mid-scale.
     const PanelWatch watch = watchPanel(5);
     EXPECT_GE(watch.polls.size(), 5u) << "the panel showed too few polls";
-    EXPECT_FALSE(watch.caughtUp.empty()) << "no poll was caught up";
+    EXPECT_LE(watch.caughtUp.size(), 1u) << "the line below the polls showed more than one text";
     EXPECT_GE(watch.ch0.size(), watch.polls.size() - 1) << "channel 0 did not change every poll";
     EXPECT_EQ(watch.ch2.size(), 1u) << "channel 2 changed";
     save(watch.shot, "comedi_31k_window.png");
@@ -280,10 +285,18 @@ TEST_F(ComediWindowE2E, The31kRunShowsTheBoardAndPortAOutputFailsAsNotSupported)
     if (caughtUp) {
         ASSERT_EQ(lines.size(), *caughtUp ? 6 : 5) << lines.join(" / ").toStdString();
     }
+    // The screen shows what the readings say, and "Caught Up" as it showed during the run.
+    const QImage lastLine = panelLine(x.grab(window), 5);
     if (lines.size() == 6) {
         EXPECT_EQ(lines[5], QStringLiteral("Caught Up"));
-        EXPECT_EQ(watch.caughtUp, std::vector{panelLine(x.grab(window), 5)});
+        EXPECT_TRUE(inked(lastLine)) << "\"Caught Up\" is in the readings, not on the screen";
+        if (!watch.caughtUp.empty()) {
+            EXPECT_EQ(watch.caughtUp, std::vector{lastLine});
+        }
+    } else {
+        EXPECT_FALSE(inked(lastLine)) << "the screen shows a line below the polls";
     }
+    RecordProperty("caught_up_seen", watch.caughtUp.empty() ? "no" : "yes");
 
     // The window ignores the port call's result; the monitor counts it.
     tree = openMonitor();

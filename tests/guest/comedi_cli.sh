@@ -72,15 +72,16 @@ twin_start() { # NAME ARGS...: the twin on the comedi build in the background, o
   "$cli" --device-library comedi --json "$@" >"$twin_json" 2>"$twin_err" &
   twin_pid=$!
 }
-# Waits until the twin has written its first health object: the run is on and reading.
+# Waits until the twin has written its first health object: the run is on and reading. Only the
+# guest's own limit bounds the wait; the twin ending first is the failure.
 twin_wait_reading() {
-  local i
-  for ((i = 0; i < 600; i++)); do
+  while kill -0 "$twin_pid" 2>/dev/null; do
     grep -q '"type":"health"' "$twin_json" 2>/dev/null && return 0
-    kill -0 "$twin_pid" 2>/dev/null || break
     sleep 0.1
   done
-  unmet "the twin reading" "a health object within 60 s" "none (stderr: $(tail -c 300 "$twin_err"))"
+  grep -q '"type":"health"' "$twin_json" 2>/dev/null && return 0
+  unmet "the twin reading" "a health object before it ended" \
+    "none (stderr: $(tail -c 300 "$twin_err"))"
   return 1
 }
 twin_finish() { # waits for the twin and loads its summary into S
@@ -113,22 +114,35 @@ reload_ramp() {
     unmet "comedi_test reloaded" "period $((wrap * scan_period_us)) us" "the reload failing"
 }
 
-# A run that the ramp check found whole, at the board's real rate REAL_HZ; it exits with RC
-# (default 0: passed).
+# A run of SECONDS at the board's real rate REAL_HZ that the ramp check found whole: every scan
+# delivered, in order, none twice, each read whole; it exits with RC (default 0: passed). How
+# many scans that is depends on the machine's pace, so bench/guest/twin_rates.sh measures it.
 expect_clean_ramp_run() {
-  local real_hz=$1 rc=${2:-0}
+  local real_hz=$1 seconds=$2 rc=${3:-0}
   expect_eq "exit status" "$rc" "$twin_rc"
+  if [ "$rc" = 0 ]; then expect_eq "verdict" passed "${S[verdict.result]:-}"; fi
   expect_eq "library in use" "$(realpath "$library")" \
     "$(realpath -m "${S[library]:-none}")"
+  expect_num "start code" == 0 "${S[start.code]:-}"
+  expect_num "realRateHz" == "$real_hz" "${S[realRateHz]:-}"
+  expect_num "ramp channel" == 0 "${S[settings.rampChannel]:-}"
+  expect_num "scans" '>' 0 "${S[counters.scans]:-}"
   expect_num "scansLost" == 0 "${S[scansLost]:-}"
+  expect_num "gaps" == 0 "${S[gaps.#]:-}"
   expect_num "rampBreaks" == 0 "${S[counters.rampBreaks]:-}"
+  expect_num "rampRepeats" == 0 "${S[counters.rampRepeats]:-}"
   expect_num "rampUnreadable" == 0 "${S[counters.rampUnreadable]:-}"
   expect_num "overruns" == 0 "${S[counters.overruns]:-}"
-  expect_num "realRateHz" == "$real_hz" "${S[realRateHz]:-}"
-  local least
-  least=$(awk -v r="$real_hz" -v s="${S[seconds]:-0}" 'BEGIN { printf "%.0f", 0.99 * r * s }')
-  expect_num "scans (99 % of the board's $real_hz Hz x the summary's ${S[seconds]:-?} s)" '>=' \
-    "$least" "${S[counters.scans]:-}"
+  expect_num "emptyReads" == 0 "${S[counters.emptyReads]:-}"
+  local reads=${S[counters.reads]:-} timeouts=${S[counters.timeouts]:-} whole=none
+  local per_read=${S[settings.scansPerRead]:-}
+  if [[ $reads =~ ^[0-9]+$ && $timeouts =~ ^[0-9]+$ && $per_read =~ ^[0-9]+$ ]]; then
+    whole=$(((reads - timeouts) * per_read))
+  fi
+  expect_num "scans (scansPerRead x the reads that did not time out)" == "$whole" \
+    "${S[counters.scans]:-}"
+  expect_num "the run's seconds (it ends once they are up)" '>=' "$seconds" "${S[seconds]:-}"
+  expect_num "end code" == 0 "${S[end.code]:-}"
 }
 
 # --- 1. whole streams at several rates --------------------------------------------------------
@@ -153,7 +167,7 @@ for row in "${ramp_rows[@]}"; do
   twin_finish
   buffer_after=$(board_value read_buffer_kb)
   twin_figures
-  expect_clean_ramp_run "$real_hz"
+  expect_clean_ramp_run "$real_hz" "$seconds"
   case_end
 
   if [ "$rate" = 10000 ]; then
@@ -168,11 +182,14 @@ done
 
 # --- 2. an overrun while the twin is stopped --------------------------------------------------
 
-case_begin "one exact overrun gap after the twin is stopped for 1 s with a 32 KiB buffer"
+# 1 s of scans at 10 kHz x 3 channels is 60 kB: more than the buffer holds, however fast the
+# machine. The run is counted in reads, so it cannot end before the stop. A machine that falls
+# behind again afterwards adds an overrun of its own: each must be counted as exactly.
+case_begin "an exact overrun gap after the twin is stopped for 1 s with a 32 KiB buffer"
 reload_ramp 100
 max_before=$(board_value max_read_buffer_kb)
 echo 32 >"$board/max_read_buffer_kb" || unmet "max_read_buffer_kb set" 32 "the write failing"
-twin_start stopped --rate 10000 --channels 3 --seconds 8 --ramp-channel 0
+twin_start stopped --rate 10000 --channels 3 --reads 40000 --ramp-channel 0
 if twin_wait_reading; then
   sleep 1
   guest_log "  stopping the twin for 1 s"
@@ -185,15 +202,26 @@ echo "$max_before" >"$board/max_read_buffer_kb" ||
   unmet "max_read_buffer_kb put back" "$max_before" "the write failing"
 twin_figures
 expect_eq "exit status (scans lost)" 4 "$twin_rc"
-expect_num "overruns" == 1 "${S[counters.overruns]:-}"
-expect_num "gaps" == 1 "${S[gaps.#]:-}"
-expect_eq "the gap's cause" overrun "${S[gaps.0.cause]:-}"
-expect_eq "the gap counted on the ramp (exact)" true "${S[gaps.0.exact]:-}"
-expect_num "the gap's scans" '>' 0 "${S[gaps.0.count]:-}"
+expect_num "overruns" '>=' 1 "${S[counters.overruns]:-}"
+expect_num "gaps (one an overrun)" == "${S[counters.overruns]:-none}" "${S[gaps.#]:-}"
+expect_num "gaps not listed" == 0 "${S[gapsNotListed]:-}"
+gaps=${S[gaps.#]:-0} lost_in_gaps=0
+[[ $gaps =~ ^[0-9]+$ ]] || gaps=0
+for ((g = 0; g < gaps; g++)); do
+  expect_eq "gap $g's cause" overrun "${S[gaps.$g.cause]:-}"
+  expect_eq "gap $g counted on the ramp (exact)" true "${S[gaps.$g.exact]:-}"
+  count=${S[gaps.$g.count]:-}
+  expect_num "gap $g's scans" '>' 0 "$count"
+  [[ $count =~ ^[0-9]+$ ]] && lost_in_gaps=$((lost_in_gaps + count))
+done
+if [ "$gaps" -gt 1 ]; then
+  guest_log "  $((gaps - 1)) more overruns: the machine fell behind"
+fi
 expect_num "rampBreaks" == 0 "${S[counters.rampBreaks]:-}"
-expect_num "scansLost (the gap's count: no loss after it)" == "${S[gaps.0.count]:-none}" \
+expect_num "scansLost (the gaps' scans: no loss beside them)" == "$lost_in_gaps" \
   "${S[scansLost]:-}"
 expect_eq "lostExact" true "${S[lostExact]:-}"
+expect_num "reads" == 40000 "${S[counters.reads]:-}"
 case_end
 
 # --- 3. the analog outputs, read back ---------------------------------------------------------
@@ -248,12 +276,12 @@ expect_eq "recording error" null "${S[recording.error]:-}"
 # then incomplete and the run fails with exit 5, naming them; the checker below finds their
 # scans in the file's gaps.
 if [ "${S[recording.droppedReads]:-}" = 0 ]; then
-  expect_clean_ramp_run 20000
+  expect_clean_ramp_run 20000 5
   expect_num "scans the recorder wrote (the summary's scans)" == "${S[counters.scans]:-none}" \
     "${S[recording.scans]:-}"
 else
   guest_log "  the recorder dropped ${S[recording.droppedReads]:-?} reads"
-  expect_clean_ramp_run 20000 5
+  expect_clean_ramp_run 20000 5 5
   reason=${S[verdict.reasons.0]:-}
   [[ $reason == *" ${S[recording.droppedReads]:-?} reads ("*"/gaps table"* ]] ||
     unmet "the verdict's reason" "the reads dropped and the file's /gaps table" "${reason:-(none)}"

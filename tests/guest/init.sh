@@ -1,7 +1,8 @@
 #!/bin/busybox sh
 # /init of the test guest (busybox sh): loads the board and virtio-9p modules, mounts the host's
-# root read-only at /newroot, runs the program that run.sh asked for in a chroot of it, prints
-# its exit status on the console and powers off. Any failure powers off without the status line.
+# root read-only at /newroot, runs the program that run.sh asked for in a chroot of it, with the
+# folders run.sh shares at their own paths, prints its exit status on the console and powers
+# off. Any failure powers off without the status line.
 
 /bin/busybox mkdir -p /proc /sys /dev /newroot
 /bin/busybox mount -t proc proc /proc
@@ -85,11 +86,20 @@ ctl=$G/results/.guest-run
 [ -f $ctl/nonce ] && [ -f $ctl/argv ] || fail "no request in the results share"
 read -r nonce <$ctl/nonce
 case $nonce in '' | *[!0-9a-f]*) fail "bad request" ;; esac
-cp $ctl/argv $G/argv && cp $ctl/env $G/env || fail "cannot read the request"
+cp $ctl/argv $G/argv && cp $ctl/env $G/env && cp $ctl/shares $G/shares ||
+  fail "cannot read the request"
 rm -rf $ctl
 
 # Fixed text; the request reaches the program only as data read from the NUL-separated files.
-launch='mapfile -d "" -t vars </run/guest/env
+# The shares go over the fresh /tmp, /run and /dev, each at the path it has on the host.
+launch='mapfile -d "" -t shares </run/guest/shares
+for n in "${!shares[@]}"; do
+  /run/guest/bin/busybox mkdir -p "${shares[n]}" &&
+    /run/guest/bin/busybox mount -n -t 9p \
+      -o trans=virtio,version=9p2000.L,msize=262144,ro,cache=loose "share$n" "${shares[n]}" ||
+    { echo "guest-launch: cannot mount share$n on ${shares[n]}" >&2; exit 125; }
+done
+mapfile -d "" -t vars </run/guest/env
 for v in "${vars[@]}"; do export "$v" || exit 126; done
 mapfile -d "" -t argv </run/guest/argv
 cd -- "${argv[0]}" 2>/dev/null || cd /

@@ -1,27 +1,69 @@
 #!/usr/bin/env bash
-# run.sh CACHE_DIR RESULTS_DIR TIMEOUT_SECONDS SCRIPT [ARGS...]
+# run.sh [--share DIR]... CACHE_DIR RESULTS_DIR TIMEOUT_SECONDS SCRIPT [ARGS...]
 # Boots the kernel that prepare.sh made under qemu (software emulation) with the simulated
 # comedi board, and runs SCRIPT with ARGS as root in a chroot of this machine's root, shared
 # read-only; RESULTS_DIR is writable there at $GUEST_RESULTS. Exits with SCRIPT's status, 124
 # when TIMEOUT_SECONDS pass first. The console goes to stdout and RESULTS_DIR/console.log.
+#
+# The guest mounts fresh file systems on /tmp, /var/tmp, /run and /dev, hiding what the host
+# has there. So SCRIPT's folder, the working directory and each DIR are shares of their own,
+# read-only, mounted in the chroot at the same absolute paths (and at their real paths) after
+# those: a checkout and its build work from anywhere.
 #
 # Optional environment: GUEST_AMPLITUDE_UV and GUEST_PERIOD_US set comedi_test's amplitude and
 # period at boot; every other exported GUEST_* variable is passed on to SCRIPT.
 set -euo pipefail
 
 die() { echo "run.sh: $*" >&2; exit 2; }
-[ $# -ge 4 ] || die "usage: run.sh CACHE_DIR RESULTS_DIR TIMEOUT_SECONDS SCRIPT [ARGS...]"
+usage="usage: run.sh [--share DIR]... CACHE_DIR RESULTS_DIR TIMEOUT_SECONDS SCRIPT [ARGS...]"
+asked=()
+while [ $# -gt 0 ] && [ "$1" = --share ]; do
+  [ $# -ge 2 ] || die "$usage"
+  asked+=("$2")
+  shift 2
+done
+[ $# -ge 4 ] || die "$usage"
 cache=$1 results=$2 timeout_s=$3 script=$4
 shift 4
 
 [[ $timeout_s =~ ^[1-9][0-9]*$ ]] || die "TIMEOUT_SECONDS must be a positive whole number"
 [[ $script == /* ]] || die "SCRIPT must be an absolute path: $script"
 [ -f "$script" ] && [ -x "$script" ] || die "SCRIPT is not an executable file: $script"
-# The guest mounts fresh file systems over these, hiding the host's files there.
-case $(realpath "$script") in
-  /tmp/* | /var/tmp/* | /run/* | /dev/* | /proc/* | /sys/*)
-    die "SCRIPT is in a folder the guest mounts afresh (/tmp, /var/tmp, /run, /dev): $script" ;;
-esac
+
+# A share may not go over the guest's own mounts, nor over a folder that holds one; the root is
+# the host's already.
+mountable() {
+  case $1 in /proc/* | /sys/* | /dev/pts/* | /run/guest/*) return 1 ;; esac
+  local own
+  for own in /tmp /var/tmp /run /run/guest /dev /dev/pts /proc /sys; do
+    [ "$1" = "$own" ] || [[ $own == "$1"/* ]] && return 1
+  done
+  return 0
+}
+asked+=("$(dirname "$script")")
+# The working folder where it can be shared; elsewhere the guest has its own there.
+mountable "$(realpath -s -- "$PWD")" && mountable "$(realpath -- "$PWD")" && asked+=("$PWD")
+# Mount points: each folder's absolute path and its real one, less those inside another.
+points=()
+for dir in "${asked[@]}"; do
+  [ -d "$dir" ] || die "not a folder to share: $dir"
+  for p in "$(realpath -s -- "$dir")" "$(realpath -- "$dir")"; do
+    [ "$p" = / ] && continue
+    mountable "$p" || die "cannot share $p: the guest mounts its own file systems there"
+    points+=("$p")
+  done
+done
+shares=()
+for p in "${points[@]}"; do
+  covered=
+  for q in "${points[@]}"; do
+    [[ $p == "$q"/* ]] && covered=1
+  done
+  for q in "${shares[@]}"; do
+    [ "$q" = "$p" ] && covered=1
+  done
+  [ -n "$covered" ] || shares+=("$p")
+done
 kernel=$cache/current/vmlinux
 initrd=$cache/current/initramfs.cpio
 [ -s "$kernel" ] && [ -s "$initrd" ] || die "nothing prepared in $cache: run prepare.sh $cache"
@@ -40,8 +82,11 @@ mkdir -p "$results"
 results=$(cd "$results" && pwd -P)
 log=$results/console.log
 
-# The request: a nonce that marks the status line, the working directory, SCRIPT and ARGS, and
-# the GUEST_* variables, NUL-separated; init.sh takes it out of the share before SCRIPT runs.
+qesc() { printf '%s' "${1//,/,,}"; }  # qemu option values double their commas
+
+# The request: a nonce that marks the status line, the working directory, SCRIPT and ARGS, the
+# GUEST_* variables and the shares' mount points (share<n> the n-th), NUL-separated; init.sh
+# takes it out of the share before SCRIPT runs.
 ctl=$results/.guest-run
 rm -rf "$ctl"
 mkdir -p "$ctl"
@@ -55,8 +100,13 @@ while IFS= read -r -d '' kv; do
     GUEST_*) [[ $name =~ ^[A-Za-z0-9_]+$ ]] && printf '%s\0' "$kv" ;;
   esac
 done < <(env -0) >"$ctl/env"
-
-qesc() { printf '%s' "${1//,/,,}"; }  # qemu option values double their commas
+printf '%s\0' "${shares[@]}" >"$ctl/shares"
+shared=()
+for n in "${!shares[@]}"; do
+  folder=$(qesc "$(realpath -- "${shares[n]}")")
+  shared+=(-fsdev "local,id=share$n,path=$folder,security_model=none,readonly=on,multidevs=remap"
+    -device "virtio-9p-pci,fsdev=share$n,mount_tag=share$n")
+done
 
 qemu=(qemu-system-x86_64
   -accel tcg -machine pc -cpu max -smp 1 -m 512
@@ -67,6 +117,7 @@ qemu=(qemu-system-x86_64
   -device virtio-9p-pci,fsdev=hostroot,mount_tag=hostroot
   -fsdev "local,id=results,path=$(qesc "$results"),security_model=none,multidevs=remap"
   -device virtio-9p-pci,fsdev=results,mount_tag=results
+  "${shared[@]}"
 )
 
 start=$(date +%s.%N)

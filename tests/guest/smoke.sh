@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs in the guest: the simulated board is there and answers, it reloads with other
-# parameters, the results share takes writes and the host's files are readable but not writable.
+# parameters, the results share takes writes, the checkout and the build folder are there through
+# their shares wherever they are, and the host's files are readable but not writable.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/guest-lib.sh"
 
@@ -20,12 +21,15 @@ board_info() {
     grep -q 'comedi_test' "$GUEST_RESULTS/$1"
 }
 param_is() { [ "$(cat "/sys/module/comedi_test/parameters/$1" 2>/dev/null)" = "$2" ]; }
-root_read_only() { ! touch /etc/.guest-write-probe 2>/dev/null; }
 results_writable() {
   echo probe >"$GUEST_RESULTS/.write-probe" && [ "$(cat "$GUEST_RESULTS/.write-probe")" = probe ] &&
     rm "$GUEST_RESULTS/.write-probe"
 }
-work_readable() { [ -r "${BASH_SOURCE[0]}" ] && ls /work >/dev/null && head -c1 "$0" >/dev/null; }
+source_dir=${GUEST_SOURCE_DIR:?not set by add_guest_test}
+build_dir=${GUEST_BUILD_DIR:?not set by add_guest_test}
+readable() { [ -r "$1" ] && head -c1 "$1" >/dev/null; }
+read_only() { ! touch "$1/.guest-write-probe" 2>/dev/null; }
+own_share() { [[ $(findmnt -n -o FSTYPE,SOURCE --target "$1") =~ ^9p\ +share[0-9]+$ ]]; }
 
 check "/dev/comedi0 is a character device" test -c /dev/comedi0
 check "comedi_board_info reads the board" board_info board_info.txt
@@ -38,8 +42,12 @@ if [ -d /sys/module/comedi_test/parameters ]; then
 fi
 check "comedi_board_info reads the reloaded board" board_info board_info-reloaded.txt
 check "the results share is writable" results_writable
-check "/work is readable" work_readable
-check "the host's root is read-only" root_read_only
+check "the checkout is readable at $source_dir" readable "$source_dir/CMakeLists.txt"
+check "the build folder is readable at $build_dir" readable "$build_dir/CMakeCache.txt"
+check "the checkout is on a share of its own" own_share "$source_dir"
+check "the build folder is on a share of its own" own_share "$build_dir"
+check "the checkout is read-only" read_only "$source_dir"
+check "the host's root is read-only" read_only /etc
 check "/tmp is writable" touch /tmp/.probe
 
 guest_log "smoke: $failures failed"
