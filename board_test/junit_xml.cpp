@@ -134,8 +134,7 @@ void Writer::outcome(const QString &element, const QString &message, const QStri
 
 QString failureMessage(const Measurement &m)
 {
-    const QString value =
-        m.units.isEmpty() ? valueText(m.value) : valueText(m.value) + QLatin1Char(' ') + m.units;
+    const QString value = measuredTextWithUnits(m);
     return m.limit ? value + QStringLiteral(" outside ") + limitText(m.limit)
                    : value + QStringLiteral(": not a number");
 }

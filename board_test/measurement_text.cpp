@@ -20,14 +20,24 @@ QString limitText(const std::optional<Limit> &limit)
     return low + QStringLiteral(", ") + high;
 }
 
+QString measuredText(const Measurement &m)
+{
+    if (!m.uncertainty)
+        return valueText(m.value);
+    return valueText(m.value) + QStringLiteral(" \u00b1 ") + valueText(*m.uncertainty);
+}
+
+QString measuredTextWithUnits(const Measurement &m)
+{
+    return m.units.isEmpty() ? measuredText(m) : measuredText(m) + QLatin1Char(' ') + m.units;
+}
+
 QString measurementLine(const Measurement &m)
 {
-    const QString value =
-        m.units.isEmpty() ? valueText(m.value) : valueText(m.value) + QLatin1Char(' ') + m.units;
     QStringList fields{m.name};
     if (!m.label.isEmpty())
         fields << m.label;
-    fields << value << limitText(m.limit) << outcomeName(m.outcome);
+    fields << measuredTextWithUnits(m) << limitText(m.limit) << outcomeName(m.outcome);
     return fields.join(QStringLiteral("  "));
 }
 

@@ -14,6 +14,12 @@ QString valueText(double value);
 // A limit as an interval, open ends as infinities: "[-0.1, 0.1]", "(-inf, 3]", "no limit".
 QString limitText(const std::optional<Limit> &limit);
 
+// A measurement's value, with its uncertainty where it states one: "0.42", "0.42 ± 0.47".
+QString measuredText(const Measurement &m);
+
+// The same with its units: "0.42 ± 0.47 LSB".
+QString measuredTextWithUnits(const Measurement &m);
+
 // One line for tables and failure lists:
 // "gainErrorPercent  output 0 -> input 0  0.0512 %  [-0.1, 0.1]  passed".
 QString measurementLine(const Measurement &m);

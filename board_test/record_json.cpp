@@ -21,13 +21,16 @@ QJsonValue limitEnd(const std::optional<double> &end)
 
 QJsonObject measurementJson(const Measurement &m)
 {
-    return {{"name", m.name},
-            {"label", m.label},
-            {"value", number(m.value)},
-            {"units", m.units},
-            {"low", m.limit ? limitEnd(m.limit->low) : QJsonValue(QJsonValue::Null)},
-            {"high", m.limit ? limitEnd(m.limit->high) : QJsonValue(QJsonValue::Null)},
-            {"outcome", outcomeName(m.outcome)}};
+    QJsonObject o{{"name", m.name},
+                  {"label", m.label},
+                  {"value", number(m.value)},
+                  {"units", m.units},
+                  {"low", m.limit ? limitEnd(m.limit->low) : QJsonValue(QJsonValue::Null)},
+                  {"high", m.limit ? limitEnd(m.limit->high) : QJsonValue(QJsonValue::Null)},
+                  {"outcome", outcomeName(m.outcome)}};
+    if (m.uncertainty) // only where the method states one, so other measurements read as before
+        o.insert(QStringLiteral("uncertainty"), number(*m.uncertainty));
+    return o;
 }
 
 QJsonObject stepJson(const StepResult &s)

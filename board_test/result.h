@@ -24,6 +24,8 @@ struct Measurement {
     double value = 0;
     std::optional<Limit> limit; // none: recorded, not judged
     Outcome outcome = Outcome::Passed;
+    // +- this, in its units, where the method states one.
+    std::optional<double> uncertainty = std::nullopt;
 };
 
 // Outcome of a value against a limit: a value that is not a number never passes.

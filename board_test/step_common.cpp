@@ -10,7 +10,7 @@
 namespace board_test {
 
 void measure(StepResult &result, const StepPlan &plan, const QString &name, const QString &label,
-             double value)
+             double value, std::optional<double> uncertainty)
 {
     Measurement m;
     m.name = name;
@@ -22,6 +22,7 @@ void measure(StepResult &result, const StepPlan &plan, const QString &name, cons
     if (const auto limit = plan.limits.find(name); limit != plan.limits.end())
         m.limit = limit->second;
     m.outcome = judge(value, m.limit);
+    m.uncertainty = uncertainty;
     result.measurements.push_back(m);
 }
 
@@ -35,17 +36,6 @@ std::vector<int> sweepCodes(int points)
         codes.insert(carry);
     }
     return {codes.begin(), codes.end()};
-}
-
-double twoSidedZ(double confidence)
-{
-    // erf(z / sqrt 2) = confidence, by bisection: exact enough and plain.
-    double low = 0, high = 10;
-    for (int i = 0; i < 100; ++i) {
-        const double mid = (low + high) / 2;
-        (std::erf(mid / std::sqrt(2.0)) < confidence ? low : high) = mid;
-    }
-    return (low + high) / 2;
 }
 
 double expectedSeconds(const StepPlan &plan)

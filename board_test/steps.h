@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench.h"
+#include "normal_quantile.h"
 #include "plan.h"
 #include "result.h"
 
@@ -20,13 +21,10 @@ double expectedSeconds(const StepPlan &plan);
 
 // Adds a measurement with the plan's limit for it, judged.
 void measure(StepResult &result, const StepPlan &plan, const QString &name, const QString &label,
-             double value);
+             double value, std::optional<double> uncertainty = std::nullopt);
 
 // The sweep of a loopback step: the plan's evenly spaced codes and the carries of the top four
 // bits (each 0x?FFF and the code after), in rising order without repeats.
 std::vector<int> sweepCodes(int points);
-
-// The standard normal quantile of a two-sided confidence, e.g. 1.96 for 0.95.
-double twoSidedZ(double confidence);
 
 } // namespace board_test

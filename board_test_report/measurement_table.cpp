@@ -30,7 +30,7 @@ Row rowOf(const Measurement &m)
 {
     return {printable(m.name),
             printable(m.label),
-            board_test::valueText(m.value),
+            board_test::measuredText(m),
             printable(m.units),
             board_test::limitText(m.limit),
             board_test::outcomeName(m.outcome)};

@@ -55,7 +55,7 @@ void MeasurementTable::addStep(const StepResult &step)
                step.outcome);
     }
     for (const board_test::Measurement &m : step.measurements)
-        addRow(index, {stepName, m.name, m.label, valueText(m.value), m.units, limitText(m.limit)},
+        addRow(index, {stepName, m.name, m.label, measuredText(m), m.units, limitText(m.limit)},
                m.outcome);
 }
 

@@ -1,9 +1,10 @@
 // What the board test's analysis costs: a sine fit and FFT of 65,536 samples, and the
-// code-density histogram of 10 million samples.
+// code-density analysis of 10 million samples.
 #include "code_density.h"
 #include "converter_scale.h"
 #include "sine_fit.h"
 #include "tone_analysis.h"
+#include "whole_cycle_figures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,20 +48,19 @@ void BM_SineFitAndFft(benchmark::State &state)
 }
 BENCHMARK(BM_SineFitAndFft)->Arg(65536)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// The histogram step's work on its samples: volts to codes into the histogram, then DNL, INL
-// and missing codes.
+// The histogram step's work on its samples: volts to codes into the whole cycles' histogram,
+// then DNL, INL, missing codes, their bounds and the phases' widest gap.
 void BM_CodeDensity(benchmark::State &state)
 {
     const auto n = std::size_t(state.range(0));
     const ConverterScale scale;
     const std::vector<double> v = quantisedSine(n, 0.6180339887 / 1000, 10.2);
     for (auto _ : state) {
-        std::vector<std::uint64_t> histogram(65536, 0);
+        WholeCycleHistogram record(std::size_t(scale.codes()), n);
         for (const double x : v)
-            if (const auto code = scale.code(x))
-                ++histogram[*code];
-        const CodeDensity d = codeDensity(histogram);
-        benchmark::DoNotOptimize(d.maxAbsDnl);
+            record.add(scale.code(x));
+        const WholeCycleFigures f = analyseWholeCycles(record, 0.95);
+        benchmark::DoNotOptimize(f.density.maxAbsDnl);
     }
 }
 BENCHMARK(BM_CodeDensity)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

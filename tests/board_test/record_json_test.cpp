@@ -126,6 +126,16 @@ TEST(Record, WritesNoLimitAsNullEnds)
     EXPECT_TRUE(m.value("value").isNull()) << "JSON has no infinity";
 }
 
+TEST(Record, WritesAStatedUncertaintyBesideItsValue)
+{
+    BoardTestResult r = sampleResult();
+    r.steps[0].measurements[0].uncertainty = 0.002;
+    const QJsonArray ms = recordJson(r, {}).value("steps")[0]["measurements"].toArray();
+    EXPECT_EQ(ms[0]["uncertainty"], QJsonValue(0.002));
+    EXPECT_EQ(ms[0]["value"], QJsonValue(0.0512));
+    EXPECT_FALSE(ms[1].toObject().contains("uncertainty")) << "none stated, none written";
+}
+
 struct Line {
     Measurement m;
     const char *expected;
@@ -153,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
                            "rmsLsb  input 3  nan LSB  (-inf, 3]  failed"},
                       Line{{"effectiveBits", "", "bits", 14.25, Limit{13.0, std::nullopt, "bits"},
                             Outcome::Passed},
-                           "effectiveBits  14.25 bits  [13, inf)  passed"}));
+                           "effectiveBits  14.25 bits  [13, inf)  passed"},
+                      Line{{"inlLsb", "input 4", "LSB", 0.4162, Limit{std::nullopt, 1.0, "LSB"},
+                            Outcome::Passed, 0.5},
+                           "inlLsb  input 4  0.4162 \u00b1 0.5 LSB  (-inf, 1]  passed"}));
 
 TEST(ExitCodes, FollowTheVerdict)
 {

@@ -108,6 +108,62 @@ TEST(Recovers, AMissingCodeIsFoundByTheHistogram)
     EXPECT_EQ(r.verdict, Verdict::Failed);
 }
 
+TEST(Recovers, AGoodBoardsHistogramIsWithinItsBoundsAtASineOffThePlan)
+{
+    ModelDevice device; // the generator 0.01 % above the plan's 97 Hz
+    const BoardTestResult r =
+        runOn(device, "in4.sine=97.0097;in4.noise=0.7",
+              R"({"kind": "histogram", "channel": 4, "frequencyHz": 97, "rateHz": 100000,
+            "dnlResolutionLsb": 0.3, "confidence": 0.95,
+            "limits": {"dnlLsb": {"high": 0.9}, "inlLsb": {"high": 1}, "missingCodes": {"high": 0}}})");
+    ASSERT_EQ(r.steps.size(), 1u);
+    ASSERT_EQ(r.steps[0].outcome, Outcome::Passed) << r.steps[0].fixtureError.toStdString();
+    const QJsonObject &diagnostics = r.steps[0].diagnostics;
+    EXPECT_NEAR(diagnostics["frequencyHz"].toDouble(), 97.0097, 1e-4);
+    EXPECT_GE(diagnostics["wholeCycles"].toDouble(), 4000);
+    for (const Measurement &m : r.steps[0].measurements) {
+        if (m.name == "missingCodes")
+            continue;
+        ASSERT_TRUE(m.uncertainty) << m.name.toStdString();
+        EXPECT_LE(m.value, *m.uncertainty) << m.name.toStdString(); // the board is ideal
+    }
+}
+
+struct HistogramFixture {
+    const char *name;
+    const char *imperfections;
+    const char *frequencyHz;
+    const char *says;
+};
+
+class HistogramFixtureErrors : public ::testing::TestWithParam<HistogramFixture> {};
+
+TEST_P(HistogramFixtureErrors, SayWhy)
+{
+    const HistogramFixture c = GetParam();
+    ModelDevice device;
+    const BoardTestResult r =
+        runOn(device, c.imperfections,
+              QByteArray(R"({"kind": "histogram", "channel": 4, "rateHz": 100000,
+                  "dnlResolutionLsb": 0.5, "frequencyHz": )") +
+                  c.frequencyHz + "}");
+    ASSERT_EQ(r.steps.size(), 1u);
+    EXPECT_EQ(r.steps[0].outcome, Outcome::Error);
+    EXPECT_TRUE(r.steps[0].fixtureError.contains(c.says)) << r.steps[0].fixtureError.toStdString();
+    EXPECT_EQ(r.verdict, Verdict::FixtureError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histogram, HistogramFixtureErrors,
+    ::testing::Values(
+        // The stand-in's sine keeps in step with the scan clock: 100 Hz falls on 1,000 phases.
+        HistogramFixture{"locked_to_the_sample_clock", "in4.sine=100;in4.noise=0.7", "100",
+                         "locked to the sample clock"},
+        // 1.58 million samples hold 7.9 cycles.
+        HistogramFixture{"too_few_cycles", "in4.sine=0.5", "0.5", "too few cycles"},
+        HistogramFixture{"no_overdrive", "", "97", "does not reach both ends"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(Recovers, AWindowedRecordOfTooFewCyclesIsAFixtureError)
 {
     ModelDevice device; // 65,536 Hz asked runs at 65,359.48 Hz: 1 Hz never fits whole
