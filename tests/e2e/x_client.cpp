@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <cstdio>
 #include <thread>
 
 namespace e2e {
@@ -41,9 +42,15 @@ int ignoreError(Display *, XErrorEvent *)
 
 } // namespace
 
-XClient::XClient(const Desktop &desktop) : display_(XOpenDisplay(desktop.display().c_str()))
+// A server that has just said it is ready may still refuse the first connection on a busy
+// machine; the test fails on the first query rather than ending the process.
+XClient::XClient(const Desktop &desktop)
 {
     XSetErrorHandler(ignoreError);
+    waitUntil([&] { return (display_ = XOpenDisplay(desktop.display().c_str())) != nullptr; },
+              Millis(10000));
+    if (!display_)
+        std::fprintf(stderr, "XClient: cannot open the display '%s'\n", desktop.display().c_str());
 }
 
 XClient::~XClient()
@@ -55,6 +62,8 @@ XClient::~XClient()
 unsigned long XClient::waitForWindow(const std::string &title, Millis timeout)
 {
     Window found = 0;
+    if (!display_)
+        return found;
     waitUntil(
         [&] {
             Window root, parent, *children = nullptr;
@@ -79,7 +88,7 @@ unsigned long XClient::waitForWindow(const std::string &title, Millis timeout)
 QRect XClient::geometry(unsigned long window)
 {
     XWindowAttributes a;
-    if (!XGetWindowAttributes(display_, window, &a))
+    if (!display_ || !XGetWindowAttributes(display_, window, &a))
         return {};
     int x = 0, y = 0;
     Window child;
@@ -89,6 +98,8 @@ QRect XClient::geometry(unsigned long window)
 
 void XClient::click(unsigned long window, QPoint at, unsigned button)
 {
+    if (!display_)
+        return;
     const QPoint screen = geometry(window).topLeft() + at;
     XTestFakeMotionEvent(display_, -1, screen.x(), screen.y(), CurrentTime);
     XSync(display_, False);
@@ -103,6 +114,8 @@ void XClient::click(unsigned long window, QPoint at, unsigned button)
 
 void XClient::close(unsigned long window)
 {
+    if (!display_)
+        return;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -116,6 +129,8 @@ void XClient::close(unsigned long window)
 
 void XClient::key(const char *keysymName)
 {
+    if (!display_)
+        return;
     const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysymName));
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XSync(display_, False);
@@ -126,6 +141,8 @@ void XClient::key(const char *keysymName)
 
 void XClient::key(const char *modifierName, const char *keysymName)
 {
+    if (!display_)
+        return;
     const KeyCode modifier = XKeysymToKeycode(display_, XStringToKeysym(modifierName));
     XTestFakeKeyEvent(display_, modifier, True, CurrentTime);
     XSync(display_, False);
@@ -138,6 +155,8 @@ void XClient::key(const char *modifierName, const char *keysymName)
 QImage XClient::grab(unsigned long window)
 {
     const QRect g = geometry(window);
+    if (g.isEmpty())
+        return {};
     XImage *image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(g.width()),
                               static_cast<unsigned>(g.height()), AllPlanes, ZPixmap);
     if (!image)
@@ -169,7 +188,7 @@ QImage XClient::grabPainted(unsigned long window, Millis timeout)
 
 QImage XClient::grabScreen()
 {
-    return grab(DefaultRootWindow(display_));
+    return display_ ? grab(DefaultRootWindow(display_)) : QImage();
 }
 
 } // namespace e2e
