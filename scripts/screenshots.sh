@@ -65,7 +65,21 @@ main="$(window_of 'ADC Bulk Continuous "Ring" E-Test')"
 sleep 1
 shoot "$main" main-window-idle
 
-# The controls' places are the window's fixed layout: "Do 30722 Hz Setup", then Start.
+# The controls' places are the window's fixed layout. Port A as inputs, then as outputs with
+# bit 0 clicked low, and DAC 0 one page up: the port and DAC boxes, one above the other.
+click "$main" 256 256
+sleep 1.5
+import -window "$main" -crop 460x230+235+190 +repage "$work/port-input.png"
+click "$main" 256 272
+click "$main" 596 260
+click "$main" 600 340
+sleep 0.5
+import -window "$main" -crop 460x230+235+190 +repage "$work/port-output.png"
+convert "$work/port-input.png" "$work/port-output.png" -append -strip -colors 256 \
+  PNG8:"$out/port-a-and-dacs.png"
+echo "screenshots: $out/port-a-and-dacs.png"
+
+# "Do 30722 Hz Setup", then Start.
 click "$main" 608 60
 click "$main" 116 98
 sleep 3
