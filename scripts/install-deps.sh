@@ -18,6 +18,7 @@ packages=(
   libfftw3-dev libeigen3-dev  # the board test: FFTs and fits
   poppler-utils  # the board test's PDF report read back in tests (pdftotext, pdfinfo)
   qemu-system-x86 busybox-static libcomedi0 python3  # guest tests: a kernel with the simulated board
+  xdotool imagemagick  # scripts/screenshots.sh: the manual's pictures from the real program
 )
 # The stand-in built for 32-bit x86, for the tests of a library the loader passes over.
 [ "$(dpkg --print-architecture)" = amd64 ] && packages+=(g++-multilib)

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Takes the user manual's screenshots from the real program and the stand-in device under Xvfb,
+# so that they show what the program shows today. Writes PNGs into doc/user/images/.
+#   scripts/screenshots.sh [BUILD_DIR]      (default: build; built first when the programs are missing)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+out=doc/user/images
+program="$build/bin/ring-etest"
+
+for tool in Xvfb xdpyinfo xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
+done
+if [ ! -x "$program" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build "$build" -j"$(nproc)" --target ring-etest
+fi
+mkdir -p "$out"
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number nobody uses: no lock file and no socket.
+display=99
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+export DISPLAY=":$display"
+Xvfb "$DISPLAY" -screen 0 2000x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The window's id, once it is mapped, by its exact caption.
+window_of() {
+  local id
+  for _ in $(seq 100); do
+    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)" && [ -n "$id" ] &&
+      { echo "$id"; return; }
+    sleep 0.1
+  done
+  echo "screenshots: no window \"$1\"" >&2
+  return 1
+}
+
+# Xvfb runs no window manager: a window is its own frame, so its picture is the window.
+shoot() {
+  import -window "$1" "$work/shot.png"
+  convert "$work/shot.png" -strip -colors 256 PNG8:"$out/$2.png"
+  echo "screenshots: $out/$2.png"
+}
+
+# A click at a point of the window, in its own coordinates.
+click() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# The stand-in is the build's own library beside the program.
+"$program" --device-library stand-in >"$work/program.log" 2>&1 &
+pids+=($!)
+main="$(window_of 'ADC Bulk Continuous "Ring" E-Test')"
+sleep 1
+shoot "$main" main-window-idle
+
+# The controls' places are the window's fixed layout. Port A as inputs, then as outputs with
+# bit 0 clicked low, and DAC 0 one page up: the port and DAC boxes, one above the other.
+click "$main" 256 256
+sleep 1.5
+import -window "$main" -crop 460x230+235+190 +repage "$work/port-input.png"
+click "$main" 256 272
+click "$main" 596 260
+click "$main" 600 340
+sleep 0.5
+import -window "$main" -crop 460x230+235+190 +repage "$work/port-output.png"
+convert "$work/port-input.png" "$work/port-output.png" -append -strip -colors 256 \
+  PNG8:"$out/port-a-and-dacs.png"
+echo "screenshots: $out/port-a-and-dacs.png"
+
+# "Do 30722 Hz Setup", then Start.
+click "$main" 608 60
+click "$main" 116 98
+sleep 3
+shoot "$main" main-window-31k
+
+# Xvfb runs no window manager: the keyboard goes where focus is set.
+xdotool windowfocus --sync "$main" key ctrl+m
+monitor="$(window_of 'Stream Monitor')"
+sleep 3
+shoot "$monitor" stream-monitor
+
+# End, then the Board Test window (Ctrl+T), idle: a run would drive the outputs.
+click "$main" 116 123
+xdotool windowfocus --sync "$main" key ctrl+t
+board="$(window_of 'Board Test')"
+sleep 1
+shoot "$board" board-test
