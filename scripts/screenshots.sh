@@ -37,7 +37,7 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # The window's id, once it is mapped, by its exact caption.
 window_of() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)" && [ -n "$id" ] &&
       { echo "$id"; return; }
     sleep 0.1
@@ -46,9 +46,11 @@ window_of() {
   return 1
 }
 
-# Xvfb runs no window manager: a window is its own frame, so its picture is the window.
+# Xvfb runs no window manager: a window is its own frame, so its picture is the window; a
+# third argument cuts that many pixels off its bottom.
 shoot() {
   import -window "$1" "$work/shot.png"
+  [ -n "${3:-}" ] && convert "$work/shot.png" -gravity south -chop 0x"$3" +repage "$work/shot.png"
   convert "$work/shot.png" -strip -colors 256 PNG8:"$out/$2.png"
   echo "screenshots: $out/$2.png"
 }
@@ -89,7 +91,8 @@ shoot "$main" main-window-31k
 xdotool windowfocus --sync "$main" key ctrl+m
 monitor="$(window_of 'Stream Monitor')"
 sleep 3
-shoot "$monitor" stream-monitor
+# Without its last line, which names the library file by this checkout's path.
+shoot "$monitor" stream-monitor 34
 
 # End, then the Board Test window (Ctrl+T), idle: a run would drive the outputs.
 click "$main" 116 123
