@@ -29,7 +29,7 @@ class ResultPanelPainter;
 } // namespace acquisition
 
 // The one window of the program. Controls and state are public and named as in the
-// layout, so handlers in every subsystem folder and the tests reach them by name.
+// layout, so the handler files beside this one and the tests reach them by name.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 // Runs the library through its exported functions on real time at the start-up values and
 // reports the process CPU time it costs.
-//   vortaq_cpu_run [seconds=10] [rate=30722] [channels=16] [scans_per_read=2]
+//   stand_in_cpu_run [seconds=10] [rate=30722] [channels=16] [scans_per_read=2]
 #include <vortaq/call_arguments.h>
 #include <vortaq/result_codes.h>
 #include <vortaq/vortaq.h>
