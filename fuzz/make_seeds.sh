@@ -39,7 +39,8 @@ variants "$out/recording/compact.h5" "$out/recording/compact"
 "$cli" --print-default-plan > "$out/plan/default.json"
 variants "$out/plan/default.json" "$out/plan/default"
 # The plans that the tests write.
-"$python" - "$out/plan" "$here/../tests/board_test" "$here/../tests/e2e/board_test" <<'PY'
+tests="$here/../tests"
+"$python" - "$out/plan" "$tests"/board_test/{analysis,plan,engine,record} "$tests/e2e/board_test" <<'PY'
 import pathlib, re, sys
 out, folders = pathlib.Path(sys.argv[1]), [pathlib.Path(f) for f in sys.argv[2:]]
 count = 0
