@@ -39,11 +39,13 @@ variants "$out/recording/compact.h5" "$out/recording/compact"
 "$cli" --print-default-plan > "$out/plan/default.json"
 variants "$out/plan/default.json" "$out/plan/default"
 # The plans that the tests write.
-"$python" - "$here/../tests/board_test" "$out/plan" <<'PY'
+tests="$here/../tests"
+"$python" - "$out/plan" "$tests"/board_test/{analysis,plan,engine,record} "$tests/e2e/board_test" <<'PY'
 import pathlib, re, sys
-folder, out = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+out, folders = pathlib.Path(sys.argv[1]), [pathlib.Path(f) for f in sys.argv[2:]]
 count = 0
-for source in list(folder.glob("*.py")) + list(folder.glob("*.cpp")):
+sources = [s for f in folders for pattern in ("*.py", "*.cpp") for s in sorted(f.rglob(pattern))]
+for source in sources:
     for text in re.findall(r"'(\{\"planVersion\".*?)'", source.read_text()):
         (out / f"test{count}.json").write_text(text)
         count += 1

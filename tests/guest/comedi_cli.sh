@@ -10,7 +10,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 cli=${GUEST_TARGET_ring_etest_cli:?the twin is not among the DEPENDS targets}
 read_input=${GUEST_TARGET_comedi_read_input:?comedi_read_input is not among the DEPENDS targets}
-library=${GUEST_TARGET_vortaq_comedi:?vortaq_comedi is not among the DEPENDS targets}
+library=${GUEST_TARGET_comedi:?comedi is not among the DEPENDS targets}
 python=/usr/bin/python3 # Debian's, with h5py
 checker=$here/comedi_cli_check.py
 board=/sys/class/comedi/comedi0
