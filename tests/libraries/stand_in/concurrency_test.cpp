@@ -23,10 +23,13 @@ TEST(ConcurrencyTest, TwoReadersShareTheScansWithoutLossOrRepeat)
     constexpr int kReads = 200;
     constexpr uint32_t kScans = 64;
     std::vector<long> steps[2];
+    // Each read may wait longer than both readers' scans take on the clock: one reader may run
+    // through all of its reads while the other is descheduled inside one.
+    constexpr double kTimeout = 2.0 * 2 * kReads * kScans / 30722;
     auto reader = [&](std::vector<long> &seen) {
         Block own = block;
         for (int i = 0; i < kReads; ++i) {
-            const Read read = readScans(model, own, kScans, 3);
+            const Read read = readScans(model, own, kScans, 3, kTimeout);
             if (read.code != kOk)
                 return;
             for (uint32_t s = 0; s < kScans; ++s)
