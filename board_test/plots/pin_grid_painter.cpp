@@ -70,13 +70,8 @@ void paintRowLabels(QPainter &p, const Grid &g, const std::vector<int> &differin
 void paintCells(QPainter &p, const Grid &g, const Plot &plot, const PlotColors &colors,
                 const PlotSizes &sizes)
 {
-    // The colour the legend gives the second series, the levels read.
-    const QColor trace =
-        colors.series.empty() ? colors.text : colors.series[1 % colors.series.size()];
-    QColor faultFill = colors.fault;
-    faultFill.setAlphaF(0.3);
-    QColor highFill = trace;
-    highFill.setAlphaF(0.15);
+    const Swatch high = levelSwatch(colors);
+    const Swatch differs = differsSwatch(colors);
     const double inset = g.rowHeight * 0.25; // a row's trace keeps clear of the next row's
 
     for (int pin = 0; pin < kPortPins; ++pin) {
@@ -90,27 +85,28 @@ void paintCells(QPainter &p, const Grid &g, const Plot &plot, const PlotColors &
                 on = false;
                 continue;
             }
-            const bool high = bit(*read, pin);
-            const double y = high ? cell.top() + inset : cell.bottom() - inset;
-            if (high)
-                p.fillRect(
+            const bool isHigh = bit(*read, pin);
+            const double y = isHigh ? cell.top() + inset : cell.bottom() - inset;
+            if (isHigh)
+                paintSwatch(
+                    p,
                     QRectF(QPointF(cell.left(), y), QPointF(cell.right(), cell.bottom() - inset)),
-                    highFill);
-            if (!written || bit(*written, pin) != high)
-                p.fillRect(cell.adjusted(sizes.line, sizes.line, -sizes.line, -sizes.line),
-                           faultFill);
+                    high);
+            if (!written || bit(*written, pin) != isHigh)
+                paintSwatch(p, cell.adjusted(sizes.line, sizes.line, -sizes.line, -sizes.line),
+                            differs);
             on ? path.lineTo(cell.left(), y) : path.moveTo(cell.left(), y);
             path.lineTo(cell.right(), y);
             on = true;
         }
-        p.setPen(QPen(trace, sizes.line * 1.5));
+        p.setPen(QPen(colors.level, sizes.line * 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);
     }
 }
 
-void paintColumnsAndFrame(QPainter &p, const Grid &g, const Plot &plot,
-                          const PlotColors &colors, const PlotSizes &sizes)
+void paintColumnsAndFrame(QPainter &p, const Grid &g, const Plot &plot, const PlotColors &colors,
+                          const PlotSizes &sizes)
 {
     const QFontMetricsF metrics(p.font(), p.device());
     p.setPen(QPen(colors.grid, sizes.line * 0.7));
@@ -158,8 +154,20 @@ std::vector<int> differingPins(const board_test::Curve &written, const board_tes
     return pins;
 }
 
-void paintPinGrid(QPainter &painter, const QRectF &body, const Plot &plot,
-                  const PlotColors &colors, const PlotSizes &sizes)
+std::vector<LegendEntry> pinGridLegend(const Plot &plot, const PlotColors &colors)
+{
+    std::vector<LegendEntry> legend{
+        {CurveStyle::Steps, colors.level, QStringLiteral("level read")},
+        {CurveStyle::Bars, colors.level, QStringLiteral("high"), levelSwatch(colors)}};
+    const bool both = plot.series.size() >= 2 && plot.series[0].curve && plot.series[1].curve;
+    if (both && !differingPins(*plot.series[0].curve, *plot.series[1].curve).empty())
+        legend.push_back({CurveStyle::Bars, colors.fault, QStringLiteral("differs from written"),
+                          differsSwatch(colors)});
+    return legend;
+}
+
+void paintPinGrid(QPainter &painter, const QRectF &body, const Plot &plot, const PlotColors &colors,
+                  const PlotSizes &sizes)
 {
     Grid g;
     const bool both = plot.series.size() >= 2 && plot.series[0].curve && plot.series[1].curve;

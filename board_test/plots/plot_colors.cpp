@@ -1,16 +1,13 @@
 #include "plot_painter.h"
 
 namespace board_test_plots {
-namespace {
 
-QColor mix(const QColor &a, const QColor &b, double share) // share of b
+QColor mixColors(const QColor &a, const QColor &b, double share)
 {
     return QColor::fromRgbF(float(a.redF() * (1 - share) + b.redF() * share),
                             float(a.greenF() * (1 - share) + b.greenF() * share),
                             float(a.blueF() * (1 - share) + b.blueF() * share));
 }
-
-} // namespace
 
 PlotColors PlotColors::print()
 {
@@ -19,7 +16,8 @@ PlotColors PlotColors::print()
             Qt::black,
             QColor(215, 215, 215),
             {QColor(0, 80, 170), QColor(210, 90, 0), QColor(0, 130, 60), QColor(130, 50, 160)},
-            QColor(200, 30, 30)};
+            QColor(200, 30, 30),
+            QColor(0, 80, 170)};
 }
 
 PlotColors PlotColors::fromPalette(const QPalette &palette)
@@ -32,9 +30,13 @@ PlotColors PlotColors::fromPalette(const QPalette &palette)
     for (const QColor &c : PlotColors::print().series)
         series.push_back(dark ? c.lighter(170) : c);
     series.erase(series.begin() + 1); // the highlight stands for the first hue
-    return {base,   text,
-            text,   mix(base, text, 0.18),
-            series, dark ? QColor(255, 110, 110) : QColor(200, 30, 30)};
+    return {base,
+            text,
+            text,
+            mixColors(base, text, 0.18),
+            series,
+            dark ? QColor(255, 110, 110) : QColor(200, 30, 30),
+            dark ? QColor(110, 170, 255) : QColor(0, 80, 170)};
 }
 
 } // namespace board_test_plots

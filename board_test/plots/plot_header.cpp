@@ -23,8 +23,13 @@ void paintLegend(QPainter &p, QPointF start, const std::vector<LegendEntry> &leg
     double x = start.x();
     for (const LegendEntry &e : legend) {
         p.save();
-        paintLegendSample(p, e.style, QPointF(x + sizes.em * 0.6, start.y() + sizes.em / 2),
-                          e.color, sizes);
+        const QPointF at(x + sizes.em * 0.6, start.y() + sizes.em / 2);
+        if (e.swatch) {
+            const double half = sizes.em * 0.35;
+            paintSwatch(p, QRectF(at.x() - half, at.y() - half, half * 2, half * 2), *e.swatch);
+        } else {
+            paintLegendSample(p, e.style, at, e.color, sizes);
+        }
         p.restore();
         x += sizes.em * 1.4;
         const double width = metrics.horizontalAdvance(e.text);

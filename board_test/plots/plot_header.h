@@ -1,11 +1,14 @@
 #pragma once
 
-#include "plot_sizes.h"
 #include "plot.h"
+#include "plot_sizes.h"
+#include "swatch.h"
 
 #include <QColor>
 #include <QPainter>
 #include <QRectF>
+
+#include <optional>
 
 #include <vector>
 
@@ -15,6 +18,7 @@ struct LegendEntry {
     CurveStyle style = CurveStyle::Line;
     QColor color;
     QString text;
+    std::optional<Swatch> swatch = {}; // a filled area's sample instead of the style's
 };
 
 // Paints the title, and the legend beside it or on a line of its own below when there is no

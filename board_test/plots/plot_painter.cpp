@@ -77,6 +77,8 @@ AxisShown yAxisOf(const Plot &plot, const Extents &e)
 
 std::vector<LegendEntry> legendOf(const Plot &plot, const PlotColors &colors)
 {
+    if (plot.form == PlotForm::PinGrid)
+        return pinGridLegend(plot, colors);
     std::vector<LegendEntry> legend;
     for (std::size_t i = 0; i < plot.series.size(); ++i)
         if (!plot.series[i].legend.isEmpty())
@@ -84,11 +86,6 @@ std::vector<LegendEntry> legendOf(const Plot &plot, const PlotColors &colors)
                 {plot.series[i].style,
                  colors.series.empty() ? colors.text : colors.series[i % colors.series.size()],
                  plot.series[i].legend});
-    if (plot.form == PlotForm::PinGrid) {
-        QColor fault = colors.fault;
-        fault.setAlphaF(0.3); // as the cells
-        legend.push_back({CurveStyle::Bars, fault, QStringLiteral("differs from written")});
-    }
     return legend;
 }
 
@@ -133,8 +130,7 @@ void paintGraph(QPainter &p, const QRectF &body, const Plot &plot, const PlotCol
 
 } // namespace
 
-void paintPlot(QPainter &painter, const QRectF &area, const Plot &plot,
-               const PlotColors &colors)
+void paintPlot(QPainter &painter, const QRectF &area, const Plot &plot, const PlotColors &colors)
 {
     if (!(area.width() > 0) || !(area.height() > 0) || !std::isfinite(area.width()) ||
         !std::isfinite(area.height()))

@@ -1,5 +1,7 @@
 #include "measurement_text.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStringList>
 
 namespace board_test {
@@ -39,6 +41,18 @@ QString measurementLine(const Measurement &m)
         fields << m.label;
     fields << measuredTextWithUnits(m) << limitText(m.limit) << outcomeName(m.outcome);
     return fields.join(QStringLiteral("  "));
+}
+
+QStringList pinDiagnoses(const StepResult &step)
+{
+    QStringList lines;
+    for (const QJsonValue &v : step.diagnostics.value(QStringLiteral("failingPins")).toArray()) {
+        const QJsonObject pin = v.toObject();
+        lines << QStringLiteral("pin %1: %2")
+                     .arg(pin.value(QStringLiteral("pin")).toInt())
+                     .arg(pin.value(QStringLiteral("diagnosis")).toString());
+    }
+    return lines;
 }
 
 } // namespace board_test

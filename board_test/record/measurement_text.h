@@ -3,6 +3,7 @@
 #include "result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,5 +24,9 @@ QString measuredTextWithUnits(const Measurement &m);
 // One line for tables and failure lists:
 // "gainErrorPercent  output 0 -> input 0  0.0512 %  [-0.1, 0.1]  passed".
 QString measurementLine(const Measurement &m);
+
+// The digital step's diagnosis of each pin that failed, which no measurement carries:
+// "pin 3: stuck high".
+QStringList pinDiagnoses(const StepResult &step);
 
 } // namespace board_test

@@ -1,10 +1,8 @@
 #include "measurement_table.h"
+#include "measurement_text.h"
 #include "plot_painter.h"
 #include "report_sections.h"
 #include "text_blocks.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
 
 namespace board_test_report {
 namespace {
@@ -46,14 +44,8 @@ std::vector<Block> headingBlocks(const StepResult &step, int index, int count, c
 std::vector<Block> pinDiagnoses(const StepResult &step, const ReportStyle &s)
 {
     std::vector<Block> blocks;
-    const QJsonArray pins = step.diagnostics.value(QStringLiteral("failingPins")).toArray();
-    for (const QJsonValue &v : pins) {
-        const QJsonObject pin = v.toObject();
-        append(blocks, paragraphBlocks(QStringLiteral("pin %1: %2")
-                                           .arg(pin.value(QStringLiteral("pin")).toInt())
-                                           .arg(pin.value(QStringLiteral("diagnosis")).toString()),
-                                       s.body, s.fault, s));
-    }
+    for (const QString &line : board_test::pinDiagnoses(step))
+        append(blocks, paragraphBlocks(line, s.body, s.fault, s));
     if (!blocks.empty())
         blocks.front().shape.spaceBefore = s.mm(2);
     return blocks;

@@ -1,18 +1,22 @@
 #include "board_test_window.h"
 
 #include "default_plan.h"
+#include "junit_xml.h"
 #include "measurement_table_widget.h"
 #include "measurement_text.h"
 #include "plan_file.h"
 #include "plan_parser.h"
 #include "plot_view.h"
+#include "raw_file.h"
 #include "record_json.h"
 #include "report_pdf.h"
+#include "result_files.h"
 #include "steps.h"
 #include "test_runner.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -24,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
@@ -83,6 +86,11 @@ QWidget *BoardTestWindow::createPlanRow()
     plan_->setMinimumContentsLength(24);
     auto *open = new QPushButton(QStringLiteral("Open Plan..."));
     connect(open, &QPushButton::clicked, this, &BoardTestWindow::askPlanFile);
+    // A result beside another plan would read as that plan's.
+    connect(plan_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!running())
+            clearResult();
+    });
     serial_ = new QLineEdit;
     serial_->setAccessibleName(QStringLiteral("Board serial"));
     serial_->setPlaceholderText(QStringLiteral("board serial"));
@@ -180,12 +188,28 @@ QWidget *BoardTestWindow::createVerdictRow()
     verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     saveReport_ = new QPushButton(QStringLiteral("Save Report (PDF)..."));
     saveResults_ = new QPushButton(QStringLiteral("Save Results (JSON)..."));
-    connect(saveReport_, &QPushButton::clicked, this, &BoardTestWindow::askReportFile);
-    connect(saveResults_, &QPushButton::clicked, this, &BoardTestWindow::askResultsFile);
+    saveJunit_ = new QPushButton(QStringLiteral("Save JUnit (XML)..."));
+    saveRaw_ = new QPushButton(QStringLiteral("Save Raw (HDF5)..."));
+    connect(saveReport_, &QPushButton::clicked, this, [this] {
+        askSaveFile(QStringLiteral("Save Report"), QStringLiteral("pdf"),
+                    QStringLiteral("PDF (*.pdf)"), &BoardTestWindow::saveReport);
+    });
+    connect(saveResults_, &QPushButton::clicked, this, [this] {
+        askSaveFile(QStringLiteral("Save Results"), QStringLiteral("json"),
+                    QStringLiteral("JSON (*.json)"), &BoardTestWindow::saveResults);
+    });
+    connect(saveJunit_, &QPushButton::clicked, this, [this] {
+        askSaveFile(QStringLiteral("Save JUnit"), QStringLiteral("xml"),
+                    QStringLiteral("JUnit XML (*.xml)"), &BoardTestWindow::saveJunit);
+    });
+    connect(saveRaw_, &QPushButton::clicked, this, [this] {
+        askSaveFile(QStringLiteral("Save Raw Record"), QStringLiteral("h5"),
+                    QStringLiteral("HDF5 (*.h5)"), &BoardTestWindow::saveRaw);
+    });
     layout->addWidget(verdictIcon_);
     layout->addWidget(verdict_, 1);
-    layout->addWidget(saveReport_);
-    layout->addWidget(saveResults_);
+    for (QPushButton *b : {saveReport_, saveResults_, saveJunit_, saveRaw_})
+        layout->addWidget(b);
     return row;
 }
 
@@ -218,8 +242,8 @@ void BoardTestWindow::setRunning(bool running)
     cancel_->setEnabled(running);
     plan_->setEnabled(!running);
     serial_->setEnabled(!running);
-    saveReport_->setEnabled(!running && last_.has_value());
-    saveResults_->setEnabled(!running && last_.has_value());
+    for (QPushButton *b : {saveReport_, saveResults_, saveJunit_, saveRaw_})
+        b->setEnabled(!running && last_.has_value());
     if (running)
         progressTimer_.start();
     else
@@ -229,6 +253,23 @@ void BoardTestWindow::setRunning(bool running)
 void BoardTestWindow::note(const QString &line)
 {
     notes_->appendPlainText(line);
+}
+
+// What a run showed: the verdict, its rows, curves and bars; nothing left to save.
+void BoardTestWindow::clearResult()
+{
+    last_.reset();
+    steps_.clear();
+    plotStep_->clear();
+    table_->clearRows();
+    plots_->setStep(nullptr);
+    verdictIcon_->clear();
+    verdict_->setText(QStringLiteral("Verdict: not run"));
+    stepLabel_->setText(QStringLiteral("Not run"));
+    stepBar_->reset();
+    overallBar_->reset();
+    timeLeftLabel_->clear();
+    setRunning(running());
 }
 
 void BoardTestWindow::refuse(const QString &why)
@@ -242,6 +283,9 @@ void BoardTestWindow::run()
 {
     if (running())
         return;
+    // Each try starts afresh: the notes and the result shown are of this one.
+    notes_->clear();
+    clearResult();
     if (const QString why = refusal_ ? refusal_() : QString(); !why.isEmpty())
         return refuse(why);
     const QString file = plan_->currentData().toString();
@@ -266,12 +310,6 @@ void BoardTestWindow::run()
     for (const StepPlan &step : plan.steps)
         expected.push_back(step.enabled ? expectedSeconds(step) : 0.0);
     timeLeft_ = TimeLeft(std::move(expected));
-    steps_.clear();
-    plotStep_->clear();
-    table_->clearRows();
-    plots_->setStep(nullptr);
-    last_.reset();
-    verdictIcon_->clear();
     verdict_->setText(QStringLiteral("Verdict: running"));
     emit started();
     setRunning(true);
@@ -369,16 +407,22 @@ void BoardTestWindow::showVerdict(const BoardTestResult &result)
     verdict_->setText(text);
 }
 
-bool BoardTestWindow::saveReport(const QString &path)
+bool BoardTestWindow::saved(const QString &path, const std::optional<QString> &error,
+                            const QString &what)
 {
-    if (!last_)
-        return false;
-    if (const auto error = board_test_report::writeReportPdf(path, *last_)) {
+    if (error) {
         note(*error);
         return false;
     }
-    note(QStringLiteral("Report saved: ") + path);
+    lastFolder_ = QFileInfo(path).absolutePath();
+    note(QStringLiteral("%1 saved: %2").arg(what, path));
     return true;
+}
+
+bool BoardTestWindow::saveReport(const QString &path)
+{
+    return last_ &&
+           saved(path, board_test_report::writeReportPdf(path, *last_), QStringLiteral("Report"));
 }
 
 bool BoardTestWindow::saveResults(const QString &path)
@@ -386,14 +430,24 @@ bool BoardTestWindow::saveResults(const QString &path)
     if (!last_)
         return false;
     const QJsonObject plan = QJsonDocument::fromJson(planText_).object();
-    const QByteArray bytes = QJsonDocument(recordJson(*last_, plan)).toJson();
-    QSaveFile file(path); // whole or not at all
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
-        note(QStringLiteral("Results saved: ") + path);
-        return true;
-    }
-    note(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return false;
+    return saved(path, saveWhole(path, QJsonDocument(recordJson(*last_, plan)).toJson()),
+                 QStringLiteral("Results"));
+}
+
+bool BoardTestWindow::saveJunit(const QString &path)
+{
+    return last_ && saved(path, saveWhole(path, junitXml(*last_)), QStringLiteral("JUnit"));
+}
+
+bool BoardTestWindow::saveRaw(const QString &path)
+{
+    return last_ && saved(path, writeRawFile(path, *last_), QStringLiteral("Raw record"));
+}
+
+QString BoardTestWindow::suggestedPath(const QString &suffix) const
+{
+    const QDir folder(lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_);
+    return folder.filePath(suggestedFileName(last_.value_or(BoardTestResult{}), suffix));
 }
 
 void BoardTestWindow::choosePlanFile(const QString &path)
@@ -419,21 +473,12 @@ void BoardTestWindow::askPlanFile()
         choosePlanFile(path);
 }
 
-void BoardTestWindow::askReportFile()
+void BoardTestWindow::askSaveFile(const QString &title, const QString &suffix,
+                                  const QString &filter,
+                                  bool (BoardTestWindow::*save)(const QString &))
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Report"),
-                                                      QStringLiteral("board-test.pdf"),
-                                                      QStringLiteral("PDF (*.pdf)"));
-    if (!path.isEmpty() && !saveReport(path))
-        QMessageBox::warning(this, windowTitle(), notes_->toPlainText().section('\n', -1));
-}
-
-void BoardTestWindow::askResultsFile()
-{
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Results"),
-                                                      QStringLiteral("board-test.json"),
-                                                      QStringLiteral("JSON (*.json)"));
-    if (!path.isEmpty() && !saveResults(path))
+    const QString path = QFileDialog::getSaveFileName(this, title, suggestedPath(suffix), filter);
+    if (!path.isEmpty() && !(this->*save)(path))
         QMessageBox::warning(this, windowTitle(), notes_->toPlainText().section('\n', -1));
 }
 

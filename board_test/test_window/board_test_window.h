@@ -62,6 +62,11 @@ public:
     void choosePlanFile(const QString &path);
     bool saveReport(const QString &path);
     bool saveResults(const QString &path);
+    bool saveJunit(const QString &path);
+    bool saveRaw(const QString &path); // the samples and curves, as HDF5
+    // Where a save dialog starts: the last folder saved to in this window (else home), a name
+    // of the board and the run's start.
+    QString suggestedPath(const QString &suffix) const;
 
 signals:
     void started();
@@ -87,8 +92,10 @@ private:
     void showVerdict(const board_test::BoardTestResult &result);
     void setRunning(bool running);
     void note(const QString &line);
-    void askReportFile();
-    void askResultsFile();
+    void clearResult();
+    bool saved(const QString &path, const std::optional<QString> &error, const QString &what);
+    void askSaveFile(const QString &title, const QString &suffix, const QString &filter,
+                     bool (BoardTestWindow::*save)(const QString &));
     void askPlanFile();
 
     QString programVersion_;
@@ -102,6 +109,7 @@ private:
     QTimer progressTimer_;
     std::vector<board_test::StepResult> steps_;
     std::optional<board_test::BoardTestResult> last_;
+    QString lastFolder_;
 
     QComboBox *plan_ = nullptr;
     QLineEdit *serial_ = nullptr;
@@ -119,6 +127,8 @@ private:
     QLabel *verdict_ = nullptr;
     QPushButton *saveReport_ = nullptr;
     QPushButton *saveResults_ = nullptr;
+    QPushButton *saveJunit_ = nullptr;
+    QPushButton *saveRaw_ = nullptr;
 };
 
 } // namespace board_test_window

@@ -29,7 +29,7 @@ MeasurementTable::MeasurementTable(QWidget *parent) : QTableWidget(0, ColumnCoun
     setHorizontalHeaderLabels({QStringLiteral("Step"), QStringLiteral("Measurement"),
                                QStringLiteral("Taken on"), QStringLiteral("Value"),
                                QStringLiteral("Units"), QStringLiteral("Limits"),
-                               QStringLiteral("Outcome")});
+                               QStringLiteral("Outcome"), QStringLiteral("Details")});
     setAccessibleName(QStringLiteral("Measurements"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -40,6 +40,10 @@ MeasurementTable::MeasurementTable(QWidget *parent) : QTableWidget(0, ColumnCoun
     horizontalHeader()->setSectionResizeMode(StepColumn, QHeaderView::Interactive);
     setColumnWidth(StepColumn, 140);
     setWordWrap(false);
+    // No column wider than this fits to its contents; the view elides what is longer.
+    horizontalHeader()->setMaximumSectionSize(fontMetrics().averageCharWidth() * 40);
+    horizontalHeader()->setSectionResizeMode(DetailsColumn, QHeaderView::Stretch);
+    setTextElideMode(Qt::ElideRight);
 }
 
 void MeasurementTable::addStep(const StepResult &step)
@@ -47,34 +51,47 @@ void MeasurementTable::addStep(const StepResult &step)
     const int index = steps_++;
     const QString stepName = step.name;
     if (!step.fixtureError.isEmpty() || step.measurements.empty()) {
-        const QString why = step.fixtureError.isEmpty() ? (step.outcome == Outcome::NotRun
-                                                               ? QStringLiteral("off")
-                                                               : QStringLiteral("no measurement"))
-                                                        : step.fixtureError;
-        addRow(index, {stepName, QStringLiteral("(step)"), kindName(step.kind), why, {}, {}},
-               step.outcome);
+        const QString value = !step.fixtureError.isEmpty()      ? QStringLiteral("fixture error")
+                              : step.outcome == Outcome::NotRun ? QStringLiteral("off")
+                                                                : QStringLiteral("no measurement");
+        addRow(index, {stepName, QStringLiteral("(step)"), kindName(step.kind), value, {}, {}},
+               step.outcome, step.fixtureError);
     }
+    const QString diagnoses = pinDiagnoses(step).join(QStringLiteral("; "));
     for (const board_test::Measurement &m : step.measurements)
         addRow(index, {stepName, m.name, m.label, measuredText(m), m.units, limitText(m.limit)},
-               m.outcome);
+               m.outcome, m.name == QStringLiteral("failingPins") ? diagnoses : QString());
 }
 
-void MeasurementTable::addRow(int stepIndex, const QStringList &cells, board_test::Outcome outcome)
+namespace {
+
+// The whole text, however narrow its column.
+QTableWidgetItem *textItem(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setToolTip(text);
+    item->setData(Qt::AccessibleTextRole, text);
+    return item;
+}
+
+} // namespace
+
+void MeasurementTable::addRow(int stepIndex, const QStringList &cells, board_test::Outcome outcome,
+                              const QString &details)
 {
     const int row = rowCount();
     insertRow(row);
     for (int c = 0; c < cells.size(); ++c) {
-        auto *item = new QTableWidgetItem(cells[c]);
-        if (c == StepColumn) {
+        QTableWidgetItem *item = textItem(cells[c]);
+        if (c == StepColumn)
             item->setData(Qt::UserRole, stepIndex);
-            item->setToolTip(cells[c]);
-        }
         if (c == ValueColumn)
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setItem(row, c, item);
     }
     auto *word = new QTableWidgetItem(outcomeIcon(outcome, *style()), outcomeName(outcome));
     setItem(row, OutcomeColumn, word);
+    setItem(row, DetailsColumn, textItem(details));
     scrollToBottom(); // the newest in view, the columns left where the user put them
 }
 

@@ -7,7 +7,9 @@
 namespace board_test_window {
 
 // The measurements as they come, a row each: the outcome as an icon and a word, never colour
-// alone. A step that could not measure gets one row with its reason.
+// alone. A step that could not measure gets one row with its reason in Details, as the digital
+// step's row of failing pins gets each pin's diagnosis. A long text is cut to the column's width,
+// whole in its tooltip and its accessible text, so it never pushes the outcome out of view.
 class MeasurementTable : public QTableWidget {
     Q_OBJECT
 public:
@@ -19,6 +21,7 @@ public:
         UnitsColumn,
         LimitsColumn,
         OutcomeColumn,
+        DetailsColumn,
         ColumnCount
     };
 
@@ -30,7 +33,8 @@ public:
     int stepOfRow(int row) const;
 
 private:
-    void addRow(int stepIndex, const QStringList &cells, board_test::Outcome outcome);
+    void addRow(int stepIndex, const QStringList &cells, board_test::Outcome outcome,
+                const QString &details);
 
     int steps_ = 0;
 };
