@@ -63,6 +63,14 @@ QString failuresText(const device::CountingLibrary::Counts &failures)
     return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral("; "));
 }
 
+QString startClosesText(std::uint64_t n)
+{
+    if (n == 0)
+        return QStringLiteral("none");
+    return n == 1 ? QStringLiteral("1 index without a device")
+                  : QStringLiteral("%1 indexes without a device").arg(qulonglong(n));
+}
+
 QString gapCauseText(acquisition::GapCause cause)
 {
     return cause == acquisition::GapCause::Overrun ? QStringLiteral("overrun")
@@ -70,7 +78,7 @@ QString gapCauseText(acquisition::GapCause cause)
 }
 
 std::vector<Figure> healthFigures(const acquisition::StreamHealth &h,
-                                  const device::CountingLibrary::Counts *failures)
+                                  const device::CountingLibrary::StartTally *calls)
 {
     const QString ramp =
         h.rampChannel ? QStringLiteral("Ch %1").arg(*h.rampChannel) : QStringLiteral("none");
@@ -105,8 +113,10 @@ std::vector<Figure> healthFigures(const acquisition::StreamHealth &h,
         {QStringLiteral("Ramp breaks"), count(h.rampBreaks)},
         {QStringLiteral("Ramp repeats"), count(h.rampRepeats)},
         {QStringLiteral("Ramp unreadable"), count(h.rampUnreadable)},
+        {QStringLiteral("Closes at start"),
+         calls ? startClosesText(calls->closesWithoutDevice) : QStringLiteral("not counted")},
         {QStringLiteral("Failing calls"),
-         failures ? failuresText(*failures) : QStringLiteral("not counted")},
+         calls ? failuresText(calls->failures) : QStringLiteral("not counted")},
     };
 }
 

@@ -17,11 +17,13 @@ struct Figure {
     QString value;
 };
 
-// The health of a run and the failing results of every device call, in the order shown.
+// The health of a run and the failing results of every device call since its start, in the
+// order shown; `calls` is null when the library is not counted.
 std::vector<Figure> healthFigures(const acquisition::StreamHealth &health,
-                                  const device::CountingLibrary::Counts *failures);
+                                  const device::CountingLibrary::StartTally *calls);
 
 QString failuresText(const device::CountingLibrary::Counts &failures);
+QString startClosesText(std::uint64_t closesWithoutDevice);
 QString gapCauseText(acquisition::GapCause cause);
 
 // Minimum, maximum, mean, RMS and peak-to-peak in millivolts; "-" where there are no samples.

@@ -182,9 +182,9 @@ void StreamMonitor::refreshChart(bool totals)
 void StreamMonitor::refreshFigures(bool table)
 {
     const acquisition::StreamHealth &h = run_.health();
-    const device::CountingLibrary::Counts counts =
-        failures_ ? failures_->failures() : device::CountingLibrary::Counts{};
-    figures_->show(healthFigures(h, failures_ ? &counts : nullptr));
+    const device::CountingLibrary::StartTally calls =
+        failures_ ? failures_->sinceLastStart() : device::CountingLibrary::StartTally{};
+    figures_->show(healthFigures(h, failures_ ? &calls : nullptr));
     gauge_->setFill(h.backlogFraction(),
                     h.capacityScans ? double(h.backlogHighWater) / double(h.capacityScans) : 0.0);
     gaps_->show(h.gaps);

@@ -11,6 +11,7 @@ namespace device {
 // The interface's result codes and calls, under the names the programs use.
 using Result = vortaq::Result;
 inline constexpr Result kSuccess = vortaq::kOk;
+using vortaq::kNoSuchDevice;
 using vortaq::kOverrun;
 using vortaq::kTimeout;
 

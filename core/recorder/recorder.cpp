@@ -1,6 +1,7 @@
 #include "recorder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -14,6 +15,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kGapsPerSlot = 32;
 constexpr std::size_t kMaxSlots = 4096;
 constexpr std::size_t kMaxQueueBytes = std::size_t(256) << 20;
+// Each rate spans at least this much of the stream once so much is written.
+constexpr double kRateSpanSeconds = 0.5;
 
 layout::GapCause causeOf(acquisition::GapCause cause)
 {
@@ -68,6 +71,7 @@ bool Recorder::start(const acquisition::RunStart &start)
         setFailed();
         return false;
     }
+    realRateHz_ = start.realRateHz > 0 ? start.realRateHz : start.settings.rateHz;
     queue_ = std::make_unique<ReadQueue>(slotCount(start, options_.queueSeconds),
                                          samplesPerRead(start), kGapsPerSlot);
     pending_.reserve(kGapsPerSlot);
@@ -163,6 +167,7 @@ void Recorder::writerLoop()
             if (options_.beforeEachWrite)
                 options_.beforeEachWrite();
             writer_.add(*read);
+            noteWritten(*read);
             queue_->release(read);
         }
         const bool due = Clock::now() >= nextFlush;
@@ -199,19 +204,39 @@ void Recorder::setFailed()
     publishStatus(RecorderStatus::State::Failed, "Recording stopped: " + writer_.file().error());
 }
 
+void Recorder::noteWritten(const QueuedRead &read)
+{
+    if (read.scans == 0)
+        return;
+    if (!streamEnd_)
+        ratePoints_.push_back({read.firstScan, writer_.rowsAdded() - read.scans});
+    streamEnd_ = read.firstScan + read.scans;
+}
+
+// With the status locked, at a point where every scan added is written.
+void Recorder::updateRate()
+{
+    if (!streamEnd_ || realRateHz_ <= 0)
+        return;
+    const RatePoint now{*streamEnd_, writer_.rowsAdded()};
+    if (now.streamEnd > ratePoints_.back().streamEnd)
+        ratePoints_.push_back(now);
+    const double minSpan = kRateSpanSeconds * realRateHz_;
+    while (ratePoints_.size() > 2 && double(now.streamEnd - ratePoints_[1].streamEnd) >= minSpan)
+        ratePoints_.pop_front();
+    const RatePoint &from = ratePoints_.front();
+    if (now.streamEnd > from.streamEnd)
+        status_.scansPerSecond =
+            double(now.rows - from.rows) * realRateHz_ / double(now.streamEnd - from.streamEnd);
+}
+
 void Recorder::publishStatus(RecorderStatus::State state, const std::string &error)
 {
-    const auto now = Clock::now();
     const std::lock_guard lock(statusMutex_);
     const std::uint64_t scans = writer_.file().scanRows();
     if (writer_.file().isOpen()) {
         status_.bytesWritten = writer_.file().bytesOnDisk();
-        const double seconds = std::chrono::duration<double>(now - rateSince_).count();
-        if (seconds >= 0.5 || state != RecorderStatus::State::Recording) {
-            status_.scansPerSecond = seconds > 0 ? double(scans - rateScans_) / seconds : 0;
-            rateSince_ = now;
-            rateScans_ = scans;
-        }
+        updateRate();
     }
     // A closed file's size, including what the close wrote; none where there is no file.
     if (state != RecorderStatus::State::Recording && !writer_.file().isOpen()) {

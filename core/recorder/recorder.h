@@ -7,7 +7,7 @@
 #include "recording_writer.h"
 
 #include <atomic>
-#include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -77,8 +77,18 @@ private:
 
     mutable std::mutex statusMutex_;
     RecorderStatus status_;
-    std::chrono::steady_clock::time_point rateSince_ = std::chrono::steady_clock::now();
-    std::uint64_t rateScans_ = 0;
+
+    // The rate is taken over the stream, never over when the writer happened to run: scans
+    // written since a point against the stream's span since it, at the run's real rate.
+    struct RatePoint {
+        std::uint64_t streamEnd; // the end of the scans written, as a stream index
+        std::uint64_t rows;      // the scans written by then
+    };
+    void noteWritten(const QueuedRead &read);
+    void updateRate();
+    double realRateHz_ = 0;
+    std::optional<std::uint64_t> streamEnd_; // of the last read written; writer side
+    std::deque<RatePoint> ratePoints_;       // the newest spans no more of the stream than needed
 };
 
 } // namespace recorder

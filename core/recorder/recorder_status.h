@@ -13,7 +13,7 @@ struct RecorderStatus {
     std::uint64_t bytesWritten = 0; // the file's size at the last write
     std::uint64_t scansWritten = 0;
     std::uint64_t readsWritten = 0;
-    double scansPerSecond = 0;      // written, over the last second or so
+    double scansPerSecond = 0;      // written, over their span in the stream (its last 0.5 s)
     std::uint64_t gaps = 0;         // rows of the gap table, recording drops included
     std::uint64_t droppedReads = 0; // reads the writer could not keep up with
     std::uint64_t droppedScans = 0;

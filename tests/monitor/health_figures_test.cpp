@@ -39,6 +39,7 @@ TEST(HealthFigures, ShowTheRunsCountsLossesAndRing)
     EXPECT_EQ(valueOf(f, "Read rate"), "-12 ppm");
     EXPECT_EQ(valueOf(f, "Ramp channel"), "Ch 2");
     EXPECT_EQ(valueOf(f, "Failing calls"), "not counted");
+    EXPECT_EQ(valueOf(f, "Closes at start"), "not counted");
     EXPECT_EQ(valueOf(f, "First read"), "-");
 }
 
@@ -49,6 +50,23 @@ TEST(HealthFigures, NameEveryFailingCallWithItsCodes)
     counts[std::size_t(device::Call::DACDirect)] = {{87, 2}};
     EXPECT_EQ(monitor::failuresText(counts), "ADC_ReadData: 87 x 1, 111 x 3; DACDirect: 87 x 2");
     EXPECT_EQ(monitor::failuresText(device::CountingLibrary::Counts{}), "none");
+}
+
+TEST(HealthFigures, TellAStartsClosesWithoutADeviceApartFromFailingCalls)
+{
+    acquisition::StreamHealth h;
+    device::CountingLibrary::StartTally calls;
+    calls.failures[std::size_t(device::Call::CloseDevice)] = {{21, 1}};
+    const struct {
+        std::uint64_t closes;
+        const char *text;
+    } rows[] = {{0, "none"}, {1, "1 index without a device"}, {31, "31 indexes without a device"}};
+    for (const auto &row : rows) {
+        calls.closesWithoutDevice = row.closes;
+        const auto f = monitor::healthFigures(h, &calls);
+        EXPECT_EQ(valueOf(f, "Closes at start"), row.text) << row.closes;
+        EXPECT_EQ(valueOf(f, "Failing calls"), "VORTAQ_CloseDevice: 21 x 1") << row.closes;
+    }
 }
 
 TEST(HealthFigures, ChannelFiguresAreMillivoltsOrADash)

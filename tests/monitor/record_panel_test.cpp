@@ -125,6 +125,38 @@ TEST_F(RecordPanelTest, ARecordingThatDroppedReadsEndsSayingSoInsteadOfFinished)
     EXPECT_EQ(listed, status->droppedScans);
 }
 
+// However the reads fall in wall time, bursts or a trickle, the rate shown is the stream's.
+TEST_F(RecordPanelTest, TheRateIsTheStreamsAtASteadyRateHoweverTheReadsFallInWallTime)
+{
+    struct Burst {
+        int reads;
+        double secondsApart; // on the run's counter between the burst's reads
+    };
+    constexpr Burst kBursts[] = {{1, 0.1}, {9, 0.01}, {2, 0.4}, {6, 0.05}, {3, 0.25}, {1, 2.0}};
+    QTest::mouseClick(panel.recordButton(), Qt::LeftButton);
+    ASSERT_TRUE(acquisition::AcquisitionRun::isStarted(run.start(kTwoChannels)));
+    const double realRate = run.runStart().realRateHz;
+    std::uint64_t fed = 0;
+    for (const Burst &b : kBursts) {
+        for (int i = 0; i < b.reads; ++i) {
+            counter.ticks += std::int64_t(b.secondsApart * double(counter.hz));
+            run.read();
+        }
+        fed += std::uint64_t(b.reads) * 100;
+        // The writer shows what it wrote at its next flush, whenever that falls.
+        QTRY_VERIFY_WITH_TIMEOUT(panel.recordingStatus()->scansWritten == fed, 30000);
+        const double shown = panel.recordingStatus()->scansPerSecond;
+        EXPECT_NEAR(shown, realRate, realRate * 0.01) << b.reads << " reads, " << fed << " scans";
+    }
+    QTest::mouseClick(panel.stopButton(), Qt::LeftButton);
+    const auto status = panel.recordingStatus();
+    ASSERT_EQ(status->state, recorder::RecorderStatus::State::Finished) << status->error;
+    EXPECT_NEAR(status->scansPerSecond, realRate, realRate * 0.01);
+    EXPECT_TRUE(
+        panel.statusLabel()->text().contains(QStringLiteral("%1 scans/s").arg(qRound64(realRate))))
+        << panel.statusLabel()->text().toStdString();
+}
+
 // The panel's final words for each way a recording ends.
 TEST(RecordingStatusText, SaysWhetherTheFileIsWholeIncompleteOrStopped)
 {

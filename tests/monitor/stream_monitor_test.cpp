@@ -210,6 +210,86 @@ INSTANTIATE_TEST_SUITE_P(
                             "ADC_ReadData: 4242 x 2"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// As a start meets a board: index 0 holds the device, every other index answers "no such device".
+device::Result onlyIndexZero(std::uint32_t index)
+{
+    return index == 0 ? device::kSuccess : device::kNoSuchDevice;
+}
+
+struct CloseCase {
+    const char *name;
+    std::uint32_t closeFailingOtherwise; // an index whose close answers 21 in the start; 99: none
+    bool closeAfterStart;                // one more close, without a device, after the start
+    device::Result readCode;             // what the one read answers
+    const char *closesAtStart;
+    const char *failingCalls;
+};
+
+void PrintTo(const CloseCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class MonitorStartCloses : public StreamMonitorTest,
+                           public ::testing::WithParamInterface<CloseCase> {};
+
+// A start's closes of indexes without a device are a figure of their own, not failing calls.
+TEST_P(MonitorStartCloses, AreShownApartFromFailingCalls)
+{
+    const CloseCase &c = GetParam();
+    device.onClose = [&c](std::uint32_t index) {
+        return index == c.closeFailingOtherwise ? device::Result(21) : onlyIndexZero(index);
+    };
+    monitor::StreamMonitor m(run, &counting, QString());
+    ASSERT_EQ(run.start(kThreeChannels), device::kSuccess);
+    if (c.closeAfterStart)
+        counting.CloseDevice(7);
+    device.results["ADC_ReadData"] = c.readCode;
+    readTimes(1);
+    m.refreshFigures();
+    EXPECT_EQ(figure(m, "Closes at start"), c.closesAtStart);
+    EXPECT_EQ(figure(m, "Failing calls"), c.failingCalls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MonitorStartCloses,
+    ::testing::Values(CloseCase{"a_start", 99, false, 0, "31 indexes without a device", "none"},
+                      CloseCase{"a_close_failing_otherwise", 5, false, 0,
+                                "30 indexes without a device", "VORTAQ_CloseDevice: 21 x 1"},
+                      CloseCase{"a_close_without_device_after_the_start", 99, true, 0,
+                                "31 indexes without a device", "VORTAQ_CloseDevice: 1167 x 1"},
+                      CloseCase{"no_such_device_from_a_read", 99, false, 1167,
+                                "31 indexes without a device", "ADC_ReadData: 1167 x 1"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Each run's figures, its failing calls and its start's closes among them, count from its start.
+TEST_F(StreamMonitorTest, EveryCountStartsAgainWithTheNextRun)
+{
+    device.onClose = onlyIndexZero;
+    monitor::StreamMonitor m(run, &counting, QString());
+    ASSERT_EQ(run.start(kThreeChannels), device::kSuccess);
+    device.results["ADC_ReadData"] = 111;
+    readTimes(2);
+    device.results["ADC_ReadData"] = device::kSuccess;
+    readTimes(1);
+    m.refreshFigures();
+    ASSERT_EQ(figure(m, "Failing calls"), "ADC_ReadData: 111 x 2");
+    ASSERT_EQ(figure(m, "Reads"), "3");
+    run.end();
+
+    ASSERT_EQ(run.start(kThreeChannels), device::kSuccess);
+    readTimes(1);
+    m.refreshFigures();
+    EXPECT_EQ(figure(m, "Failing calls"), "none");
+    EXPECT_EQ(figure(m, "Closes at start"), "31 indexes without a device");
+    EXPECT_EQ(figure(m, "Reads"), "1");
+    EXPECT_EQ(figure(m, "Overruns"), "0");
+    device.results["ADC_ReadData"] = 111;
+    readTimes(1);
+    m.refreshFigures();
+    EXPECT_EQ(figure(m, "Failing calls"), "ADC_ReadData: 111 x 1");
+}
+
 TEST_F(StreamMonitorTest, LossesFillTheGapList)
 {
     monitor::StreamMonitor m(run, &counting, QString());

@@ -37,7 +37,8 @@ device::Result FakeDevice::record(Call call)
 
 device::Result FakeDevice::CloseDevice(std::uint32_t deviceIndex)
 {
-    return record({"CloseDevice", {deviceIndex}});
+    const device::Result scripted = record({"CloseDevice", {deviceIndex}});
+    return onClose ? onClose(deviceIndex) : scripted;
 }
 
 device::Result FakeDevice::GetDevices()

@@ -32,6 +32,8 @@ public:
     std::function<device::Result(std::uint32_t *scans, double *volts)> onRead;
     std::function<device::Result(std::uint32_t *data)> onReadAll;
     std::function<void()> onEnd; // at ADC_BulkContinuousEnd, before it answers
+    // Answers CloseDevice by index, in place of `results`.
+    std::function<device::Result(std::uint32_t index)> onClose;
 
     std::vector<std::string> names() const;
     std::vector<Call> callsOf(const std::string &name) const;

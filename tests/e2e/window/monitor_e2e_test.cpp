@@ -115,10 +115,14 @@ TEST_F(MonitorE2E, ShowsTheOverrunAndExactlyTheScansTheStandInDiscarded)
     EXPECT_EQ(figure(tree, "Scans lost"), lost) << *overrun;
     EXPECT_EQ(figure(tree, "Loss count"), "exact");
     EXPECT_EQ(figure(tree, "Ramp channel"), "Ch 2");
-    // The closes of device indexes with no device fail too; the read failed once, with 111.
+    // The start's closes of the indexes without a device are no failing calls; the read failed
+    // once, with 111.
+    EXPECT_EQ(figure(tree, "Closes at start"), "31 indexes without a device");
     const QStringList failing =
         QString::fromStdString(figure(tree, "Failing calls").value_or("")).split("; ");
     EXPECT_TRUE(failing.contains("ADC_ReadData: 111 x 1")) << failing.join(" / ").toStdString();
+    EXPECT_FALSE(failing.join("; ").contains("VORTAQ_CloseDevice"))
+        << failing.join(" / ").toStdString();
     // The file the loader took: the build's own, beside the program.
     EXPECT_EQ(figure(tree, "Library file"),
               std::filesystem::canonical(VORTAQ_LIBRARY_FILE).string());
