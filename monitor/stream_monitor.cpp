@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -51,12 +52,16 @@ StreamMonitor::~StreamMonitor()
     run_.removeListener(*this);
 }
 
+// In a scroll area: a window narrower or lower than the figures still reaches every one.
 QWidget *StreamMonitor::createFigures()
 {
-    auto *side = new QWidget(this);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *side = new QWidget(scroll);
     auto *column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
-    side->setMinimumWidth(430);
+    column->addStrut(430); // the figures' width, in the minimum and the preferred size alike
     figures_ = new FiguresPanel(side);
     column->addWidget(figures_);
     gauge_ = new FillGauge(side);
@@ -69,7 +74,8 @@ QWidget *StreamMonitor::createFigures()
     libraryRow->addWidget(new QLabel(QStringLiteral("Library file:"), side));
     libraryRow->addWidget(library, 1);
     column->addLayout(libraryRow);
-    return side;
+    scroll->setWidget(side);
+    return scroll;
 }
 
 QWidget *StreamMonitor::createControls()
@@ -104,8 +110,12 @@ QWidget *StreamMonitor::createControls()
     layout->addWidget(new QLabel(QStringLiteral("Show:"), row));
     layout->addWidget(window_);
     layout->addWidget(pause_);
-    layout->addStretch(1);
-    layout->addWidget(new QLabel(QStringLiteral("Reference ramp (from the next start):"), row));
+    // It takes the row's spare width and wraps only where there is too little: the row is
+    // no wider than a narrow window.
+    auto *rampLabel = new QLabel(QStringLiteral("Reference ramp (from the next start):"), row);
+    rampLabel->setWordWrap(true);
+    rampLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(rampLabel, 1);
     layout->addWidget(ramp_);
     return row;
 }

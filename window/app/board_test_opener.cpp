@@ -2,6 +2,7 @@
 
 #include "acquisition_run.h"
 #include "main_window.h"
+#include "open_beside.h"
 #include "paint_box.h"
 
 #include <QAction>
@@ -50,6 +51,7 @@ board_test_window::BoardTestWindow *BoardTestOpener::open()
                 [this] { form_.holdDevice(QStringLiteral("the board test is using the device")); });
         connect(window_, &board_test_window::BoardTestWindow::ended, this,
                 [this] { form_.releaseDevice(); });
+        placeBesideMainWindow(form_, *window_);
     }
     window_->show();
     window_->raise();

@@ -1,13 +1,12 @@
 #include "monitor_opener.h"
 
 #include "main_window.h"
+#include "open_beside.h"
 #include "paint_box.h"
 #include "stream_monitor.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QShortcut>
 
 MonitorOpener::MonitorOpener(TForm1 &form, const device::CountingLibrary *failures,
@@ -45,29 +44,10 @@ monitor::StreamMonitor *MonitorOpener::open()
     if (!monitor_) {
         monitor_ = new monitor::StreamMonitor(form_.run(), failures_, libraryFile_);
         monitor_->setAttribute(Qt::WA_DeleteOnClose);
-        placeBesideForm();
+        placeBesideMainWindow(form_, *monitor_);
     }
     monitor_->show();
     monitor_->raise();
     monitor_->activateWindow();
     return monitor_;
-}
-
-// Right of the form where the screen has some room, so the form's controls stay in view.
-void MonitorOpener::placeBesideForm()
-{
-    // A Wayland compositor places windows itself and tells no client where: room beside the
-    // form cannot be known, and shrinking the monitor to it would only cost its size.
-    if (QGuiApplication::platformName().startsWith(u"wayland"))
-        return;
-    const QScreen *screen = form_.screen();
-    if (!screen)
-        return;
-    const QRect free = screen->availableGeometry();
-    const QPoint at = form_.frameGeometry().topRight() + QPoint(8, 0);
-    if (free.right() - at.x() < kLeastRoom)
-        return;
-    monitor_->resize(std::min(monitor_->width(), free.right() - at.x()),
-                     std::min(monitor_->height(), free.bottom() - at.y()));
-    monitor_->move(at);
 }

@@ -27,9 +27,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static constexpr int kLeastRoom = 300; // beside the form; less and it opens where Qt puts it
-    void placeBesideForm();
-
     TForm1 &form_;
     const device::CountingLibrary *failures_;
     QString libraryFile_;
