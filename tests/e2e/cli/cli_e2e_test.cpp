@@ -32,7 +32,10 @@ QProcessEnvironment environment(const std::map<QString, QString> &extra)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VORTAQ_TRACE_FD"), QStringLiteral("2"));
     for (const auto &[name, value] : extra)
-        env.insert(name, value);
+        if (value.isNull()) // a null value: not set at all
+            env.remove(name);
+        else
+            env.insert(name, value);
     return env;
 }
 
@@ -349,5 +352,31 @@ INSTANTIATE_TEST_SUITE_P(
                     "/nonexistent/libvortaq.so"},
         LibraryCase{"empty", "", 1, "", "--device-library"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// From cron, ssh or root there is no runtime folder; Qt would say so on stderr in every mode.
+TEST(CliEndToEnd, NoQtMessagesWithoutARuntimeFolderInAnyMode)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::map<QString, QString> noRuntime{{"XDG_RUNTIME_DIR", QString()},
+                                               {"TMPDIR", dir.path()}};
+    const QString recording = dir.filePath("rec.h5");
+    const std::vector<QStringList> modes{
+        {"--preset", "31k", "--reads", "2", "--record", recording},
+        {"--board-test", "--report", dir.filePath("r.pdf"), "--results", dir.filePath("r.json")},
+        {"--export-csv", recording, dir.filePath("out.csv")},
+        {"--print-default-plan"}};
+    static const QRegularExpression qtLine(QStringLiteral("(^|\\n)(QStandardPaths|qt\\.)"));
+    for (const QStringList &arguments : modes) {
+        const Finished f = runToEnd(arguments, noRuntime);
+        EXPECT_EQ(f.exitCode, 0) << arguments.join(' ').toStdString() << f.err.toStdString();
+        EXPECT_FALSE(f.err.contains(qtLine)) << arguments.join(' ').toStdString() << "\n"
+                                             << f.err.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("r.pdf")).size() > 0);
+    // The folder made for Qt is gone again.
+    EXPECT_TRUE(
+        QDir(dir.path()).entryList({"ring-etest-cli-runtime-*"}, QDir::AllEntries).isEmpty());
+}
 
 } // namespace
