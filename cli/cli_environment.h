@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdio>
 #include <functional>
 
 namespace cli {
@@ -23,6 +24,7 @@ struct Environment {
     // Runs on the recorder's writer thread before each read is written: lets tests play a disk
     // that falls behind. The program leaves it empty.
     std::function<void()> beforeEachRecordedWrite{};
+    std::FILE *outStream = stdout; // where an export to "-" writes, as it goes
 };
 
 } // namespace cli

@@ -31,7 +31,7 @@ void chooseStopHandling(cli::StopSignals &stop, const cli::ParseOutcome &parsed,
     const bool run = parsed.kind == cli::ParseOutcome::Kind::Run;
     stop.setChecked(run && !o.printDefaultPlan && !o.exportCsv);
     std::string partial;
-    if (run && !o.printDefaultPlan && o.exportCsv)
+    if (run && !o.printDefaultPlan && o.exportCsv && o.exportCsv->out != QLatin1String("-"))
         partial = recorder::partialCsvPath(o.exportCsv->out.toStdString());
     stop.setCleanup([partial, &runtime] {
         if (!partial.empty())

@@ -115,7 +115,8 @@ void addRecorderRows(std::vector<OptionRow> &rows)
                     kExport,
                     QStringLiteral("RECORDING"),
                     QStringLiteral("Instead of a run, write the recording RECORDING as CSV to the "
-                                   "file named after it: --export-csv RECORDING OUT.csv."),
+                                   "file named after it: --export-csv RECORDING OUT.csv, or to "
+                                   "stdout for -."),
                     [](Options &o, const QString &v) -> Error {
                         requestOf(o.exportCsv).recording = v;
                         return std::nullopt;

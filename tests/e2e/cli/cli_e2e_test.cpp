@@ -379,4 +379,56 @@ TEST(CliEndToEnd, NoQtMessagesWithoutARuntimeFolderInAnyMode)
         QDir(dir.path()).entryList({"ring-etest-cli-runtime-*"}, QDir::AllEntries).isEmpty());
 }
 
+// The messages on stderr beside the stand-in's trace.
+QStringList messages(const Finished &f)
+{
+    QStringList lines = f.err.split('\n', Qt::SkipEmptyParts);
+    for (const QString &call : f.trace)
+        lines.removeOne(call);
+    return lines;
+}
+
+class CliExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const Finished f = runToEnd({"--preset", "31k", "--seconds", "2", "--record", recording});
+        ASSERT_EQ(f.exitCode, 0) << f.err.toStdString();
+    }
+
+    QTemporaryDir dir;
+    QString recording = dir.filePath("rec.h5");
+};
+
+TEST_F(CliExport, DashWritesToStdoutWhatAFileGets)
+{
+    const Finished toStdout = runToEnd({"--export-csv", recording, "-", "--from", "0.5"});
+    ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err.toStdString();
+    const Finished fromHalf =
+        runToEnd({"--export-csv", recording, dir.filePath("half.csv"), "--from", "0.5"});
+    ASSERT_EQ(fromHalf.exitCode, 0);
+    QFile half(dir.filePath("half.csv"));
+    ASSERT_TRUE(half.open(QIODevice::ReadOnly));
+    EXPECT_GT(toStdout.out.size(), 100000);
+    EXPECT_EQ(toStdout.out, half.readAll());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("-"))); // the children's folder is ours
+    EXPECT_TRUE(messages(toStdout).isEmpty()) << toStdout.err.toStdString();
+}
+
+TEST_F(CliExport, AReaderThatGoesAwayEndsItWithFiveAndOneLine)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ::close(fds[0]); // as `| head` that has read its lines
+    QProcess p;
+    p.setChildProcessModifier([writeEnd = fds[1]] { ::dup2(writeEnd, STDOUT_FILENO); });
+    start(p, {"--export-csv", recording, "-"});
+    ::close(fds[1]);
+    const Finished f = finish(p);
+    EXPECT_EQ(f.exitCode, 5);
+    EXPECT_LE(messages(f).size(), 1) << f.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("-"))); // the children's folder is ours
+}
+
 } // namespace
