@@ -2,9 +2,11 @@
 
 #include "board_test_session.h"
 #include "csv_export.h"
+#include "device_listing.h"
 #include "exit_codes.h"
 #include "progress_line.h"
 #include "run_session.h"
+#include "selected_device.h"
 
 #include <functional>
 
@@ -63,6 +65,14 @@ int exportRecording(const CsvExportRequest &request, Environment &env)
     return int(ExitCode::ReportFailed);
 }
 
+// The modes that use the device the window uses: the run and the board test.
+int runOnDevice(const Options &o, Environment &env)
+{
+    if (o.boardTest)
+        return runBoardTestSession(*o.boardTest, o.json, env);
+    return int(RunSession(o, env).run());
+}
+
 } // namespace
 
 std::optional<int> answerWithoutDevice(const ParseOutcome &parsed, TextSink &out, TextSink &err,
@@ -94,9 +104,18 @@ int runProgram(const QStringList &arguments, Environment &env)
         return printDefaultPlan(env);
     if (o.exportCsv)
         return exportRecording(*o.exportCsv, env);
-    if (o.boardTest)
-        return runBoardTestSession(*o.boardTest, o.json, env);
-    return int(RunSession(o, env).run());
+    if (o.listDevices)
+        return listDevices(env);
+    if (!o.deviceIndex)
+        return runOnDevice(o, env);
+    if (const auto refused = refuseMissingDevice(*o.deviceIndex, env))
+        return *refused;
+    SelectedDevice selected(env.device, *o.deviceIndex);
+    Environment onIndex{selected,     env.counter,     env.out,
+                        env.err,      env.progress,    env.stopRequested,
+                        env.version,  env.libraryFile, env.beforeEachRecordedWrite,
+                        env.outStream};
+    return runOnDevice(o, onIndex);
 }
 
 } // namespace cli

@@ -29,7 +29,7 @@ void chooseStopHandling(cli::StopSignals &stop, const cli::ParseOutcome &parsed,
 {
     const cli::Options &o = parsed.options;
     const bool run = parsed.kind == cli::ParseOutcome::Kind::Run;
-    stop.setChecked(run && !o.printDefaultPlan && !o.exportCsv);
+    stop.setChecked(run && !o.printDefaultPlan && !o.exportCsv && !o.listDevices);
     std::string partial;
     if (run && !o.printDefaultPlan && o.exportCsv && o.exportCsv->out != QLatin1String("-"))
         partial = recorder::partialCsvPath(o.exportCsv->out.toStdString());

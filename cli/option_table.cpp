@@ -183,6 +183,28 @@ void addBoardTestRows(std::vector<OptionRow> &rows)
                            &Options::printDefaultPlan));
 }
 
+void addDeviceRows(std::vector<OptionRow> &rows)
+{
+    rows.push_back(flagRow(QStringLiteral("list-devices"), {Mode::ListDevices},
+                           QStringLiteral("Instead of a run, list the device indexes that "
+                                          "GetDevices reports, one a line."),
+                           &Options::listDevices));
+    rows.push_back({{QStringLiteral("device")},
+                    {Mode::Run, Mode::BoardTest},
+                    QStringLiteral("N"),
+                    QStringLiteral("Use the device at index N (0 to 31) instead of the first "
+                                   "found; one that GetDevices does not report ends the "
+                                   "program with exit code 2 before the ring start."),
+                    [](Options &o, const QString &v) -> Error {
+                        const auto n = wholeNumber(v, 0, 31);
+                        if (!n)
+                            return invalidValue(QStringLiteral("--device"), v,
+                                                QStringLiteral("an index from 0 to 31"));
+                        o.deviceIndex = std::uint32_t(*n);
+                        return std::nullopt;
+                    }});
+}
+
 std::vector<OptionRow> buildTable()
 {
     std::vector<OptionRow> rows;
@@ -275,6 +297,7 @@ std::vector<OptionRow> buildTable()
                     }});
     addRecorderRows(rows);
     addBoardTestRows(rows);
+    addDeviceRows(rows);
     return rows;
 }
 

@@ -431,4 +431,34 @@ TEST_F(CliExport, AReaderThatGoesAwayEndsItWithFiveAndOneLine)
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("-"))); // the children's folder is ours
 }
 
+TEST(CliDevices, ListDevicesNamesTheStandInsOneDevice)
+{
+    const Finished f = runToEnd({"--list-devices"});
+    EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
+    EXPECT_EQ(f.out, QByteArray("0\n"));
+    EXPECT_EQ(f.trace.filter(QRegularExpression("^(ADC_|DIO_|DACDirect)")), QStringList{});
+}
+
+TEST(CliDevices, DeviceZeroRunsOnIndexZero)
+{
+    const Finished f = runToEnd({"--preset", "31k", "--reads", "2", "--device", "0"});
+    ASSERT_EQ(f.exitCode, 0) << f.err.toStdString();
+    const QStringList start = f.trace.filter("ADC_FullStartRing");
+    ASSERT_EQ(start.size(), 1);
+    EXPECT_TRUE(start.first().contains("device=0x00000000")) << start.first().toStdString();
+}
+
+TEST(CliDevices, AnIndexWithoutADeviceExitsTwoBeforeTheRingStart)
+{
+    for (const QStringList &mode : {QStringList{"--reads", "2"}, QStringList{"--board-test"}}) {
+        const Finished f = runToEnd(mode + QStringList{"--device", "5"});
+        EXPECT_EQ(f.exitCode, 2) << f.err.toStdString();
+        EXPECT_TRUE(f.err.contains("ring-etest-cli: no device at index 5: GetDevices reported "
+                                   "0x00000001 (devices at 0)"))
+            << f.err.toStdString();
+        EXPECT_EQ(f.trace.filter(QRegularExpression("^(ADC_|DIO_|DACDirect)")), QStringList{});
+        EXPECT_TRUE(f.out.isEmpty());
+    }
+}
+
 } // namespace
