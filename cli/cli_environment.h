@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 
 namespace cli {
 
@@ -25,6 +26,8 @@ struct Environment {
     // that falls behind. The program leaves it empty.
     std::function<void()> beforeEachRecordedWrite{};
     std::FILE *outStream = stdout; // where an export to "-" writes, as it goes
+    // Driver and board name by index, where the library in use can tell: for --list-devices.
+    std::function<std::map<int, QString>()> boardNames = [] { return std::map<int, QString>{}; };
 };
 
 } // namespace cli

@@ -111,10 +111,10 @@ int runProgram(const QStringList &arguments, Environment &env)
     if (const auto refused = refuseMissingDevice(*o.deviceIndex, env))
         return *refused;
     SelectedDevice selected(env.device, *o.deviceIndex);
-    Environment onIndex{selected,     env.counter,     env.out,
-                        env.err,      env.progress,    env.stopRequested,
-                        env.version,  env.libraryFile, env.beforeEachRecordedWrite,
-                        env.outStream};
+    Environment onIndex{selected,      env.counter,     env.out,
+                        env.err,       env.progress,    env.stopRequested,
+                        env.version,   env.libraryFile, env.beforeEachRecordedWrite,
+                        env.outStream, env.boardNames};
     return runOnDevice(o, onIndex);
 }
 

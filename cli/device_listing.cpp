@@ -28,10 +28,16 @@ QString deviceIndexes(std::uint32_t mask)
 int listDevices(Environment &env)
 {
     const std::uint32_t mask = std::uint32_t(env.device.GetDevices());
+    const std::map<int, QString> names = env.boardNames();
     QByteArray lines;
-    for (int i = 0; i < kIndexes; ++i)
-        if (answers(mask, i))
-            lines += QByteArray::number(i) + '\n';
+    for (int i = 0; i < kIndexes; ++i) {
+        if (!answers(mask, i))
+            continue;
+        lines += QByteArray::number(i);
+        if (const auto name = names.find(i); name != names.end())
+            lines += "  " + name->second.toUtf8();
+        lines += '\n';
+    }
     return int(env.out.write(lines) ? ExitCode::Passed : ExitCode::ReportFailed);
 }
 

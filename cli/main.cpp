@@ -1,6 +1,7 @@
 #include "application_choice.h"
 #include "argument_parser.h"
 #include "cli_program.h"
+#include "comedi_boards.h"
 #include "csv_export.h"
 #include "exit_codes.h"
 #include "library_choice.h"
@@ -89,5 +90,6 @@ int main(int argc, char *argv[])
                          [&stop] { return stop.requested(); },
                          QCoreApplication::applicationVersion(),
                          QString::fromStdString(load.file)};
+    env.boardNames = cli::comediBoardsInUse;
     return cli::runProgram(QCoreApplication::arguments(), env);
 }

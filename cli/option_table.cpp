@@ -185,10 +185,12 @@ void addBoardTestRows(std::vector<OptionRow> &rows)
 
 void addDeviceRows(std::vector<OptionRow> &rows)
 {
-    rows.push_back(flagRow(QStringLiteral("list-devices"), {Mode::ListDevices},
-                           QStringLiteral("Instead of a run, list the device indexes that "
-                                          "GetDevices reports, one a line."),
-                           &Options::listDevices));
+    rows.push_back(
+        flagRow(QStringLiteral("list-devices"), {Mode::ListDevices},
+                QStringLiteral("Instead of a run, list the device indexes that "
+                               "GetDevices reports, one a line; with the comedi build, each "
+                               "with its driver and board name."),
+                &Options::listDevices));
     rows.push_back({{QStringLiteral("device")},
                     {Mode::Run, Mode::BoardTest},
                     QStringLiteral("N"),

@@ -2,6 +2,8 @@
 // addresses a device, and one that GetDevices does not report starts nothing.
 #include "cli_harness.h"
 
+#include "comedi_boards.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +60,36 @@ TEST(ListDevices, NoneIsAnEmptyList)
     cli.device.results["GetDevices"] = 0;
     EXPECT_EQ(cli.run({"--list-devices"}), 0);
     EXPECT_TRUE(cli.out.text.isEmpty());
+}
+
+TEST(ListDevices, NamesTheDriverAndBoardWhereTheLibraryTells)
+{
+    CliHarness cli;
+    cli.device.results["GetDevices"] = device::Result(kIndexesTwoAndFive);
+    cli.boardNames = {{2, QStringLiteral("comedi_test comedi_test")}, {7, QStringLiteral("x y")}};
+    EXPECT_EQ(cli.run({"--list-devices"}), 0);
+    EXPECT_EQ(cli.out.text, "2  comedi_test comedi_test\n5\n"); // 7 is no device of the mask
+}
+
+// The kernel's text: a header, one line per attached board, then the drivers and their boards.
+TEST(ComediBoards, ReadsIndexDriverAndBoardFromTheKernelsList)
+{
+    const QByteArray proc = "comedi version 0.7.76\n"
+                            "format string: \"%2d: %-20s %-20s %4d\", i, driver_name, "
+                            "board_name, n_subdevices\n"
+                            " 0: comedi_test          comedi_test             2\n"
+                            "12: ni_pcimio            pci-6221               14\n"
+                            "comedi_test:\n"
+                            " comedi_test\n";
+    const std::map<int, QString> expected{{0, QStringLiteral("comedi_test comedi_test")},
+                                          {12, QStringLiteral("ni_pcimio pci-6221")}};
+    EXPECT_EQ(cli::comediBoards(proc), expected);
+    EXPECT_TRUE(cli::comediBoards("comedi version 0.7.76\nno devices\n").empty());
+}
+
+TEST(ComediBoards, NoneWhenTheLibraryInUseIsNotTheComediBuild)
+{
+    EXPECT_TRUE(cli::comediBoardsInUse().empty()); // this test program loads no comedilib
 }
 
 } // namespace
