@@ -1,6 +1,7 @@
 #include "board_test_session.h"
 
 #include "board_test_run.h"
+#include "board_test_table.h"
 #include "default_plan.h"
 #include "exit_codes.h"
 #include "junit_xml.h"
@@ -13,6 +14,11 @@
 
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <utility>
 
 #include <optional>
 
@@ -78,23 +84,6 @@ std::optional<QByteArray> readPlanText(const BoardTestRequest &request, Environm
     return std::get<QByteArray>(std::move(text));
 }
 
-QString tableOf(const BoardTestResult &r)
-{
-    QString out;
-    for (const StepResult &s : r.steps) {
-        out +=
-            QStringLiteral("%1 (%2): %3\n").arg(s.name, kindName(s.kind), outcomeName(s.outcome));
-        if (!s.fixtureError.isEmpty())
-            out += QStringLiteral("  fixture error: %1\n").arg(s.fixtureError);
-        for (const Measurement &m : s.measurements)
-            out += QStringLiteral("  ") + measurementLine(m) + QLatin1Char('\n');
-    }
-    out += QStringLiteral("Verdict: %1").arg(verdictName(r.verdict));
-    if (!r.verdictReason.isEmpty())
-        out += QStringLiteral(" (%1)").arg(r.verdictReason);
-    return out + QLatin1Char('\n');
-}
-
 // The record as JSON: the same bytes on stdout and in --results.
 QByteArray recordText(const BoardTestResult &r, const QByteArray &planText)
 {
@@ -112,25 +101,34 @@ bool saveFile(const QString &path, const QByteArray &bytes, Environment &env)
     return false;
 }
 
-// The files asked for; false when one could not be written.
+// The files asked for, each with what it holds; those written join `written`. False when one
+// could not be written.
 bool writeRecords(const BoardTestRequest &request, const BoardTestResult &r,
-                  const QByteArray &planText, Environment &env)
+                  const QByteArray &planText, Environment &env, QStringList &written)
 {
-    bool ok = true;
-    if (!request.resultsFile.isEmpty())
-        ok = saveFile(request.resultsFile, recordText(r, planText), env) && ok;
-    if (!request.junitFile.isEmpty())
-        ok = saveFile(request.junitFile, junitXml(r), env) && ok;
-    auto written = [&](const std::optional<QString> &error) {
+    auto said = [&](const std::optional<QString> &error) {
         if (error)
             env.err.write(
                 (QStringLiteral("ring-etest-cli: ") + *error + QLatin1Char('\n')).toUtf8());
         return !error;
     };
-    if (!request.rawFile.isEmpty())
-        ok = written(writeRawFile(request.rawFile, r)) && ok;
-    if (!request.reportFile.isEmpty())
-        ok = written(board_test_report::writeReportPdf(request.reportFile, r)) && ok;
+    const std::array<std::pair<const QString &, std::function<bool()>>, 4> files{{
+        {request.resultsFile,
+         [&] { return saveFile(request.resultsFile, recordText(r, planText), env); }},
+        {request.junitFile, [&] { return saveFile(request.junitFile, junitXml(r), env); }},
+        {request.rawFile, [&] { return said(writeRawFile(request.rawFile, r)); }},
+        {request.reportFile,
+         [&] { return said(board_test_report::writeReportPdf(request.reportFile, r)); }},
+    }};
+    bool ok = true;
+    for (const auto &[path, write] : files) {
+        if (path.isEmpty())
+            continue;
+        if (write())
+            written << path;
+        else
+            ok = false;
+    }
     return ok;
 }
 
@@ -158,8 +156,16 @@ int runBoardTestSession(const BoardTestRequest &request, bool json, Environment 
     const BoardTestResult result =
         runBoardTest(std::get<Plan>(parsed), {*text, request.serial, env.version, env.libraryFile},
                      env.device, env.counter, progress, env.stopRequested);
-    const bool printed = env.out.write(json ? recordText(result, *text) : tableOf(result).toUtf8());
-    const bool written = writeRecords(request, result, *text, env);
+    bool printed =
+        env.out.write(json ? recordText(result, *text) : boardTestTable(result).toUtf8());
+    QStringList files;
+    const bool written = writeRecords(request, result, *text, env, files);
+    // On stdout beside the table; --json keeps stdout the record alone.
+    for (const QString &file : files)
+        if (!json)
+            printed =
+                env.out.write((QStringLiteral("Written: ") + file + QLatin1Char('\n')).toUtf8()) &&
+                printed;
     const int code = exitCodeOf(result.verdict);
     if (code == 0 && !(printed && written))
         return int(ExitCode::ReportFailed);

@@ -6,7 +6,9 @@
 
 #include <QString>
 
+#include <cstdio>
 #include <functional>
+#include <map>
 
 namespace cli {
 
@@ -23,6 +25,9 @@ struct Environment {
     // Runs on the recorder's writer thread before each read is written: lets tests play a disk
     // that falls behind. The program leaves it empty.
     std::function<void()> beforeEachRecordedWrite{};
+    std::FILE *outStream = stdout; // where an export to "-" writes, as it goes
+    // Driver and board name by index, where the library in use can tell: for --list-devices.
+    std::function<std::map<int, QString>()> boardNames = [] { return std::map<int, QString>{}; };
 };
 
 } // namespace cli

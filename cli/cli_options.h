@@ -45,6 +45,8 @@ struct Options {
     std::optional<CsvExportRequest> exportCsv;
     std::optional<BoardTestRequest> boardTest;
     bool printDefaultPlan = false;
+    bool listDevices = false;
+    std::optional<std::uint32_t> deviceIndex; // none: the first device found
 
     double secondsToRun() const { return seconds.value_or(kDefaultSeconds); }
 };

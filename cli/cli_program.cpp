@@ -2,8 +2,13 @@
 
 #include "board_test_session.h"
 #include "csv_export.h"
+#include "device_listing.h"
 #include "exit_codes.h"
+#include "progress_line.h"
 #include "run_session.h"
+#include "selected_device.h"
+
+#include <functional>
 
 namespace cli {
 namespace {
@@ -13,17 +18,59 @@ int printed(TextSink &sink, const QString &text, ExitCode code)
     return int(sink.write(text.toUtf8()) ? code : ExitCode::ReportFailed);
 }
 
-// Writes a recording as CSV; a failure is a report that could not be written.
+// The export's progress line on a terminal, rewritten in place, ended by a newline.
+class ExportProgress {
+public:
+    explicit ExportProgress(TextSink *terminal) : terminal_(terminal) {}
+    ExportProgress(const ExportProgress &) = delete;
+    ExportProgress &operator=(const ExportProgress &) = delete;
+    ~ExportProgress()
+    {
+        if (shown_) // the last line stays, as the run's does
+            terminal_->write("\n");
+    }
+
+    std::function<void(const recorder::CsvProgress &)> callback()
+    {
+        if (!terminal_)
+            return {};
+        return [this](const recorder::CsvProgress &p) {
+            shown_ = true;
+            terminal_->write(
+                (QLatin1Char('\r') + exportProgressText(p) + QStringLiteral("\033[K")).toUtf8());
+        };
+    }
+
+private:
+    TextSink *terminal_;
+    bool shown_ = false;
+};
+
+// Writes a recording as CSV, to standard output for "-"; a failure is a report that could not
+// be written, said in one line.
 int exportRecording(const CsvExportRequest &request, Environment &env)
 {
+    ExportProgress progress(env.progress);
+    const recorder::CsvOptions options{request.from, request.to, request.interval,
+                                       progress.callback()};
+    const std::string recording = request.recording.toStdString();
     const recorder::CsvResult result =
-        recorder::exportCsv(request.recording.toStdString(), request.out.toStdString(),
-                            {request.from, request.to, request.interval});
+        request.out == QLatin1String("-")
+            ? recorder::exportCsv(recording, env.outStream, "standard output", options)
+            : recorder::exportCsv(recording, request.out.toStdString(), options);
     if (result.ok)
         return int(ExitCode::Passed);
     env.err.write(
         QStringLiteral("ring-etest-cli: %1\n").arg(QString::fromStdString(result.error)).toUtf8());
     return int(ExitCode::ReportFailed);
+}
+
+// The modes that use the device the window uses: the run and the board test.
+int runOnDevice(const Options &o, Environment &env)
+{
+    if (o.boardTest)
+        return runBoardTestSession(*o.boardTest, o.json, env);
+    return int(RunSession(o, env).run());
 }
 
 } // namespace
@@ -57,9 +104,18 @@ int runProgram(const QStringList &arguments, Environment &env)
         return printDefaultPlan(env);
     if (o.exportCsv)
         return exportRecording(*o.exportCsv, env);
-    if (o.boardTest)
-        return runBoardTestSession(*o.boardTest, o.json, env);
-    return int(RunSession(o, env).run());
+    if (o.listDevices)
+        return listDevices(env);
+    if (!o.deviceIndex)
+        return runOnDevice(o, env);
+    if (const auto refused = refuseMissingDevice(*o.deviceIndex, env))
+        return *refused;
+    SelectedDevice selected(env.device, *o.deviceIndex);
+    Environment onIndex{selected,      env.counter,     env.out,
+                        env.err,       env.progress,    env.stopRequested,
+                        env.version,   env.libraryFile, env.beforeEachRecordedWrite,
+                        env.outStream, env.boardNames};
+    return runOnDevice(o, onIndex);
 }
 
 } // namespace cli

@@ -1,10 +1,12 @@
 #include "application_choice.h"
 #include "argument_parser.h"
 #include "cli_program.h"
+#include "comedi_boards.h"
 #include "csv_export.h"
 #include "exit_codes.h"
 #include "library_choice.h"
 #include "load_report.h"
+#include "runtime_folder.h"
 #include "stop_signals.h"
 #include "vortaq_loader.h"
 
@@ -21,23 +23,30 @@
 namespace {
 
 // A run and a board test check for a stop and end themselves; every other mode ends at once,
-// an export removing its partial file. The same order of modes as runProgram's.
-void chooseStopHandling(cli::StopSignals &stop, const cli::ParseOutcome &parsed)
+// an export removing its partial file, and the runtime folder made for Qt goes either way. The
+// same order of modes as runProgram's.
+void chooseStopHandling(cli::StopSignals &stop, const cli::ParseOutcome &parsed,
+                        const cli::RuntimeFolder &runtime)
 {
     const cli::Options &o = parsed.options;
     const bool run = parsed.kind == cli::ParseOutcome::Kind::Run;
-    stop.setChecked(run && !o.printDefaultPlan && !o.exportCsv);
-    if (run && !o.printDefaultPlan && o.exportCsv) {
-        const std::string partial = recorder::partialCsvPath(o.exportCsv->out.toStdString());
-        stop.setCleanup([partial] { std::remove(partial.c_str()); });
-    }
+    stop.setChecked(run && !o.printDefaultPlan && !o.exportCsv && !o.listDevices);
+    std::string partial;
+    if (run && !o.printDefaultPlan && o.exportCsv && o.exportCsv->out != QLatin1String("-"))
+        partial = recorder::partialCsvPath(o.exportCsv->out.toStdString());
+    stop.setCleanup([partial, &runtime] {
+        if (!partial.empty())
+            std::remove(partial.c_str());
+        runtime.remove();
+    });
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    cli::StopSignals stop; // before any thread
+    const cli::RuntimeFolder runtime; // before Qt looks for it; outlives the stop's thread
+    cli::StopSignals stop;            // before any thread
     // A closed pipe on stdout is a failed report, not a reason to die with the ring on.
     std::signal(SIGPIPE, SIG_IGN);
     // A file size limit makes a record's or an export's write fail, said and exit 5, instead of
@@ -47,7 +56,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("ring-etest-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RING_ETEST_VERSION));
     const cli::ParseOutcome parsed = cli::parseArguments(QCoreApplication::arguments());
-    chooseStopHandling(stop, parsed);
+    chooseStopHandling(stop, parsed, runtime);
     cli::FileSink out(stdout);
     cli::FileSink err(stderr);
     // A usage error, the help and the version open no device library at all.
@@ -81,5 +90,6 @@ int main(int argc, char *argv[])
                          [&stop] { return stop.requested(); },
                          QCoreApplication::applicationVersion(),
                          QString::fromStdString(load.file)};
+    env.boardNames = cli::comediBoardsInUse;
     return cli::runProgram(QCoreApplication::arguments(), env);
 }

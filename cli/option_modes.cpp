@@ -10,7 +10,8 @@ const std::vector<ModeRow> &modeTable()
         {Mode::Run, {}, 0},
         {Mode::BoardTest, QStringLiteral("board-test"), 1}, // the plan
         {Mode::ExportCsv, QStringLiteral("export-csv"), 1}, // the output file
-        {Mode::PrintDefaultPlan, QStringLiteral("print-default-plan"), 0}};
+        {Mode::PrintDefaultPlan, QStringLiteral("print-default-plan"), 0},
+        {Mode::ListDevices, QStringLiteral("list-devices"), 0}};
     return table;
 }
 

@@ -115,7 +115,8 @@ void addRecorderRows(std::vector<OptionRow> &rows)
                     kExport,
                     QStringLiteral("RECORDING"),
                     QStringLiteral("Instead of a run, write the recording RECORDING as CSV to the "
-                                   "file named after it: --export-csv RECORDING OUT.csv."),
+                                   "file named after it: --export-csv RECORDING OUT.csv, or to "
+                                   "stdout for -."),
                     [](Options &o, const QString &v) -> Error {
                         requestOf(o.exportCsv).recording = v;
                         return std::nullopt;
@@ -180,6 +181,30 @@ void addBoardTestRows(std::vector<OptionRow> &rows)
                            QStringLiteral("Write the default board-test plan to stdout, to start "
                                           "a plan of your own from."),
                            &Options::printDefaultPlan));
+}
+
+void addDeviceRows(std::vector<OptionRow> &rows)
+{
+    rows.push_back(
+        flagRow(QStringLiteral("list-devices"), {Mode::ListDevices},
+                QStringLiteral("Instead of a run, list the device indexes that "
+                               "GetDevices reports, one a line; with the comedi build, each "
+                               "with its driver and board name."),
+                &Options::listDevices));
+    rows.push_back({{QStringLiteral("device")},
+                    {Mode::Run, Mode::BoardTest},
+                    QStringLiteral("N"),
+                    QStringLiteral("Use the device at index N (0 to 31) instead of the first "
+                                   "found; one that GetDevices does not report ends the "
+                                   "program with exit code 2 before the ring start."),
+                    [](Options &o, const QString &v) -> Error {
+                        const auto n = wholeNumber(v, 0, 31);
+                        if (!n)
+                            return invalidValue(QStringLiteral("--device"), v,
+                                                QStringLiteral("an index from 0 to 31"));
+                        o.deviceIndex = std::uint32_t(*n);
+                        return std::nullopt;
+                    }});
 }
 
 std::vector<OptionRow> buildTable()
@@ -274,6 +299,7 @@ std::vector<OptionRow> buildTable()
                     }});
     addRecorderRows(rows);
     addBoardTestRows(rows);
+    addDeviceRows(rows);
     return rows;
 }
 

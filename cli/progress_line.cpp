@@ -20,4 +20,12 @@ QString progressText(const acquisition::StreamHealth &h, double seconds, const P
         .arg(h.scansLost);
 }
 
+QString exportProgressText(const recorder::CsvProgress &p)
+{
+    return QStringLiteral("%1 rows | %2 MB | %3 %")
+        .arg(p.lines)
+        .arg(QString::number(double(p.bytes) / 1e6, 'f', 1))
+        .arg(int(p.fraction * 100));
+}
+
 } // namespace cli

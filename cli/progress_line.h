@@ -1,5 +1,6 @@
 #pragma once
 
+#include "csv_export.h"
 #include "stream_health.h"
 
 #include <QString>
@@ -18,5 +19,8 @@ struct ProgressGoal {
 // "3.2 of 10.0 s | 16234 reads | 32468 scans | delay 0.1 ms | backlog 0.0 % | lost 0"
 QString progressText(const acquisition::StreamHealth &health, double seconds,
                      const ProgressGoal &goal);
+
+// "120000 rows | 9.3 MB | 42 %": how far a CSV export is through the recording's span.
+QString exportProgressText(const recorder::CsvProgress &progress);
 
 } // namespace cli

@@ -34,6 +34,17 @@ QString measuredTextWithUnits(const Measurement &m)
     return m.units.isEmpty() ? measuredText(m) : measuredText(m) + QLatin1Char(' ') + m.units;
 }
 
+MeasurementCells measurementHeader()
+{
+    return {QStringLiteral("measurement"), QStringLiteral("taken on"), QStringLiteral("value"),
+            QStringLiteral("units"),       QStringLiteral("limits"),   QStringLiteral("outcome")};
+}
+
+MeasurementCells measurementCells(const Measurement &m)
+{
+    return {m.name, m.label, measuredText(m), m.units, limitText(m.limit), outcomeName(m.outcome)};
+}
+
 QString measurementLine(const Measurement &m)
 {
     QStringList fields{m.name};

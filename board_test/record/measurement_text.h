@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 namespace board_test {
@@ -20,6 +21,13 @@ QString measuredText(const Measurement &m);
 
 // The same with its units: "0.42 ± 0.47 LSB".
 QString measuredTextWithUnits(const Measurement &m);
+
+// A measurement's cells in the tables of the reports and the terminal, and their headers:
+// measurement, taken on, value, units, limits, outcome.
+inline constexpr int kMeasurementColumns = 6;
+using MeasurementCells = std::array<QString, kMeasurementColumns>;
+MeasurementCells measurementHeader();
+MeasurementCells measurementCells(const Measurement &m);
 
 // One line for tables and failure lists:
 // "gainErrorPercent  output 0 -> input 0  0.0512 %  [-0.1, 0.1]  passed".

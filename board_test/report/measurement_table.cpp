@@ -15,15 +15,14 @@ namespace {
 using board_test::Measurement;
 using board_test::Outcome;
 
-constexpr int kColumns = 6;
-using Row = std::array<QString, kColumns>;
+constexpr int kColumns = board_test::kMeasurementColumns;
+using Row = board_test::MeasurementCells;
 constexpr int kValueColumn = 2;
 constexpr int kOutcomeColumn = 5;
 
 Row header()
 {
-    return {QStringLiteral("measurement"), QStringLiteral("taken on"), QStringLiteral("value"),
-            QStringLiteral("units"),       QStringLiteral("limits"),   QStringLiteral("outcome")};
+    return board_test::measurementHeader();
 }
 
 Row rowOf(const Measurement &m)

@@ -13,6 +13,7 @@
 #include "result_files.h"
 #include "steps.h"
 #include "test_runner.h"
+#include "verdict_text.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -37,19 +38,6 @@
 namespace board_test_window {
 
 using namespace board_test;
-
-namespace {
-
-int failedCount(const BoardTestResult &result)
-{
-    int failed = 0;
-    for (const StepResult &s : result.steps)
-        for (const Measurement &m : s.measurements)
-            failed += m.outcome == Outcome::Failed;
-    return failed;
-}
-
-} // namespace
 
 BoardTestWindow::BoardTestWindow(device::DeviceLibrary &device, const PerfCounter &counter,
                                  QString programVersion, QString libraryFile, QWidget *parent)
@@ -394,17 +382,7 @@ void BoardTestWindow::showVerdict(const BoardTestResult &result)
                                                                 : Outcome::Error;
     const int size = style()->pixelMetric(QStyle::PM_LargeIconSize);
     verdictIcon_->setPixmap(outcomeIcon(outcome, *style()).pixmap(size, size));
-    QString text = QStringLiteral("Verdict: ") + verdictName(result.verdict);
-    QStringList why;
-    if (!result.verdictReason.isEmpty())
-        why << result.verdictReason;
-    if (const int failed = failedCount(result))
-        why << QStringLiteral("%1 measurement%2 outside %3 limits")
-                   .arg(failed)
-                   .arg(failed == 1 ? "" : "s", failed == 1 ? "its" : "their");
-    if (!why.isEmpty())
-        text += QStringLiteral(" (%1)").arg(why.join(QStringLiteral("; ")));
-    verdict_->setText(text);
+    verdict_->setText(verdictText(result));
 }
 
 bool BoardTestWindow::saved(const QString &path, const std::optional<QString> &error,

@@ -23,6 +23,12 @@ namespace {
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE *)>;
 
+// What a print call wrote: none on a failure.
+std::uint64_t counted(int printed)
+{
+    return printed > 0 ? std::uint64_t(printed) : 0;
+}
+
 // Min, max and mean of each channel over one interval.
 class IntervalStats {
 public:
@@ -43,14 +49,17 @@ public:
         ++scans_;
     }
     bool empty() const { return scans_ == 0; }
-    void write(std::FILE *out, double seconds)
+    // The bytes written.
+    std::uint64_t write(std::FILE *out, double seconds)
     {
-        std::fprintf(out, "%.6f,%llu", seconds, static_cast<unsigned long long>(scans_));
+        std::uint64_t bytes = counted(
+            std::fprintf(out, "%.6f,%llu", seconds, static_cast<unsigned long long>(scans_)));
         for (std::size_t c = 0; c < min_.size(); ++c)
-            std::fprintf(out, ",%.9g,%.9g,%.9g", double(min_[c]), double(max_[c]),
-                         sum_[c] / double(scans_));
-        std::fputc('\n', out);
+            bytes += counted(std::fprintf(out, ",%.9g,%.9g,%.9g", double(min_[c]), double(max_[c]),
+                                          sum_[c] / double(scans_)));
+        bytes += counted(std::fputc('\n', out) == EOF ? -1 : 1);
         scans_ = 0;
+        return bytes;
     }
 
 private:
@@ -70,24 +79,25 @@ public:
 
     void header()
     {
-        std::fputs(interval_ ? "seconds,scans" : "seconds,scan", out_);
+        bytes_ += counted(std::fprintf(out_, "%s", interval_ ? "seconds,scans" : "seconds,scan"));
         for (int c = 0; c < channels_; ++c) {
             if (interval_)
-                std::fprintf(out_, ",ch%d_min,ch%d_max,ch%d_mean", c, c, c);
+                bytes_ += counted(std::fprintf(out_, ",ch%d_min,ch%d_max,ch%d_mean", c, c, c));
             else
-                std::fprintf(out_, ",ch%d", c);
+                bytes_ += counted(std::fprintf(out_, ",ch%d", c));
         }
-        std::fputc('\n', out_);
+        newline();
     }
 
     void scan(std::uint64_t index, const float *volts)
     {
         const double seconds = double(index) / rate_;
         if (!interval_) {
-            std::fprintf(out_, "%.6f,%llu", seconds, static_cast<unsigned long long>(index));
+            bytes_ += counted(
+                std::fprintf(out_, "%.6f,%llu", seconds, static_cast<unsigned long long>(index)));
             for (int c = 0; c < channels_; ++c)
-                std::fprintf(out_, ",%.9g", double(volts[c]));
-            std::fputc('\n', out_);
+                bytes_ += counted(std::fprintf(out_, ",%.9g", double(volts[c])));
+            newline();
             ++lines_;
             return;
         }
@@ -102,6 +112,8 @@ public:
     }
 
     bool failed() const { return std::ferror(out_) != 0; }
+    std::uint64_t lines() const { return lines_; }
+    std::uint64_t bytes() const { return bytes_; }
 
     std::uint64_t finish()
     {
@@ -113,9 +125,10 @@ public:
 private:
     void flushInterval()
     {
-        stats_.write(out_, origin_ + double(bin_) * *interval_);
+        bytes_ += stats_.write(out_, origin_ + double(bin_) * *interval_);
         ++lines_;
     }
+    void newline() { bytes_ += counted(std::fputc('\n', out_) == EOF ? -1 : 1); }
 
     std::FILE *out_;
     double rate_;
@@ -125,6 +138,7 @@ private:
     IntervalStats stats_;
     std::int64_t bin_ = 0;
     std::uint64_t lines_ = 0;
+    std::uint64_t bytes_ = 0;
 };
 
 constexpr std::uint64_t kBlockRows = 65536;
@@ -231,9 +245,22 @@ std::string writeFailure(const std::string &out)
 // The scans of `reads` in the stream indexes [first, end) and in the file, block by block;
 // false when a block could not be read. Stops early at a write error, which the file keeps.
 bool writeScans(RecordingReader &in, std::span<const layout::ReadRow> reads,
-                std::pair<std::uint64_t, std::uint64_t> range, CsvWriter &csv)
+                std::pair<std::uint64_t, std::uint64_t> range, CsvWriter &csv,
+                const std::function<void(const CsvProgress &)> &progress)
 {
     const auto [first, end] = range;
+    // The span the progress counts: the selected range within the recording's scans.
+    const std::uint64_t spanFirst =
+        reads.empty() ? first : std::max(first, reads.front().firstScan);
+    const std::uint64_t spanEnd =
+        reads.empty() ? first : std::min(end, reads.back().firstScan + reads.back().scans);
+    const auto tell = [&](std::uint64_t index) {
+        if (!progress)
+            return;
+        const double span = spanEnd > spanFirst ? double(spanEnd - spanFirst) : 1.0;
+        const double done = index > spanFirst ? double(index - spanFirst) : 0.0;
+        progress({csv.lines(), csv.bytes(), std::min(done / span, 1.0)});
+    };
     const std::uint64_t rows = in.scanRows();
     const std::size_t width = std::size_t(in.channels());
     for (const layout::ReadRow &read : reads) {
@@ -253,6 +280,7 @@ bool writeScans(RecordingReader &in, std::span<const layout::ReadRow> reads,
             index += count;
             if (csv.failed())
                 return true;
+            tell(index);
         }
     }
     return true;
@@ -265,34 +293,73 @@ std::string partialCsvPath(const std::string &out)
     return linkTarget(out) + "." + std::to_string(::getpid()) + ".part";
 }
 
-CsvResult exportCsv(const std::string &recording, const std::string &out, const CsvOptions &options)
+namespace {
+
+// The recording opened and checked, ready to export; or the reason it is not.
+struct OpenedRecording {
+    RecordingReader in;
+    std::vector<layout::ReadRow> reads;
+};
+
+std::optional<std::string> openRecording(OpenedRecording &r, const std::string &recording,
+                                         const CsvOptions &options)
 {
     if (options.intervalSeconds && !(*options.intervalSeconds > 0))
-        return failed("the interval must be a positive number of seconds");
-    RecordingReader in;
-    if (!in.open(recording))
-        return failed(in.error());
-    const std::vector<layout::ReadRow> reads = in.reads();
-    in.scanRows(); // a claim beyond the file is refused before any CSV is made
-    if (in.failed())
-        return failed(in.error());
-    if (!countable(options, in.clockRateHz(), reads))
-        return failed("an interval of " + shortNumber(*options.intervalSeconds) +
-                      " s is too short for the scans of " + recording);
+        return "the interval must be a positive number of seconds";
+    if (!r.in.open(recording))
+        return r.in.error();
+    r.reads = r.in.reads();
+    r.in.scanRows(); // a claim beyond the file is refused before any CSV is made
+    if (r.in.failed())
+        return r.in.error();
+    if (!countable(options, r.in.clockRateHz(), r.reads))
+        return "an interval of " + shortNumber(*options.intervalSeconds) +
+               " s is too short for the scans of " + recording;
+    return std::nullopt;
+}
+
+// Writes the CSV to `file`; the lines written, or the reason it failed.
+CsvResult writeCsv(OpenedRecording &r, std::FILE *file, const std::string &name,
+                   const CsvOptions &options)
+{
+    CsvWriter csv(file, r.in, options);
+    csv.header();
+    if (!writeScans(r.in, r.reads, selectedScans(options, r.in.clockRateHz()), csv,
+                    options.progress))
+        return failed(r.in.error());
+    const std::uint64_t lines = csv.finish();
+    if (std::ferror(file))
+        return failed(writeFailure(name));
+    return {true, {}, lines};
+}
+
+} // namespace
+
+CsvResult exportCsv(const std::string &recording, const std::string &out, const CsvOptions &options)
+{
+    OpenedRecording r;
+    if (const auto error = openRecording(r, recording, options))
+        return failed(*error);
     CsvTarget target(out);
     std::FILE *file = target.open();
     if (!file)
         return failed(writeFailure(out));
-    CsvWriter csv(file, in, options);
-    csv.header();
-    if (!writeScans(in, reads, selectedScans(options, in.clockRateHz()), csv))
-        return failed(in.error());
-    if (std::ferror(file))
+    const CsvResult result = writeCsv(r, file, out, options);
+    if (result.ok && !target.commit())
         return failed(writeFailure(out));
-    const std::uint64_t lines = csv.finish();
-    if (!target.commit())
-        return failed(writeFailure(out));
-    return {true, {}, lines};
+    return result;
+}
+
+CsvResult exportCsv(const std::string &recording, std::FILE *out, const std::string &name,
+                    const CsvOptions &options)
+{
+    OpenedRecording r;
+    if (const auto error = openRecording(r, recording, options))
+        return failed(*error);
+    CsvResult result = writeCsv(r, out, name, options);
+    if (result.ok && std::fflush(out) != 0)
+        return failed(writeFailure(name));
+    return result;
 }
 
 } // namespace recorder

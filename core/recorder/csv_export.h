@@ -1,15 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace recorder {
 
+// How far an export is, after each block of scans.
+struct CsvProgress {
+    std::uint64_t lines = 0; // data lines written
+    std::uint64_t bytes = 0; // header included
+    double fraction = 0;     // of the selected span of the recording's scans, 0 to 1
+};
+
 struct CsvOptions {
     std::optional<double> fromSeconds;     // scans at or after, in seconds since the run's start
     std::optional<double> toSeconds;       // scans before
     std::optional<double> intervalSeconds; // reduce to min, max and mean per interval
+    std::function<void(const CsvProgress &)> progress = {};
 };
 
 struct CsvResult {
@@ -26,6 +36,11 @@ struct CsvResult {
 // A regular file is written whole or not at all: through partialCsvPath(out), renamed at the
 // end and removed on a failure. Anything else (a pipe, a terminal) is written as it goes.
 CsvResult exportCsv(const std::string &recording, const std::string &out,
+                    const CsvOptions &options = {});
+
+// The same to a stream already open (standard output), written as it goes; `name` names it in
+// the error.
+CsvResult exportCsv(const std::string &recording, std::FILE *out, const std::string &name,
                     const CsvOptions &options = {});
 
 // The file an export to `out` writes before it is complete; a process that ends an export

@@ -24,6 +24,7 @@ int CliHarness::run(QStringList arguments)
                          [this] { return stopAfterReads && readIndex_ >= stopAfterReads; },
                          QStringLiteral("9.8.7"),
                          QStringLiteral("/opt/lib/libvortaq.so")};
+    env.boardNames = [this] { return boardNames; };
     if (holdRecordingWriter) {
         env.beforeEachRecordedWrite = [this] { writerGate_.wait(); };
         device.onEnd = [this] { writerGate_.open(); };

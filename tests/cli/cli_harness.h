@@ -43,6 +43,7 @@ public:
     // The recording's writer waits at its first read until the run ends, as behind a disk
     // that stalls: reads beyond its queue are dropped.
     bool holdRecordingWriter = false;
+    std::map<int, QString> boardNames; // what the library in use tells of its boards
 
     CliHarness();
     int run(QStringList arguments);

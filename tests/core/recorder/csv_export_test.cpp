@@ -229,3 +229,46 @@ TEST(CsvExportOfARecordingInProgress, ExportsWhatTheWriterHasFlushed)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CsvExportTest, ProgressCountsLinesBytesAndTheSpanAfterEachBlock)
+{
+    std::vector<recorder::CsvProgress> seen;
+    recorder::CsvOptions options;
+    options.progress = [&seen](const recorder::CsvProgress &p) { seen.push_back(p); };
+    ASSERT_TRUE(recorder::exportCsv(recording, csv, options).ok);
+    ASSERT_EQ(seen.size(), 3u); // a block a read here
+    const std::vector<std::uint64_t> lines{300, 600, 900};
+    const std::vector<double> fractions{0.3, 0.6, 1.0}; // of stream scans 0 to 1000, gap included
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].lines, lines[i]);
+        EXPECT_DOUBLE_EQ(seen[i].fraction, fractions[i]);
+    }
+    EXPECT_EQ(seen.back().bytes, std::filesystem::file_size(csv));
+}
+
+TEST_F(CsvExportTest, ToAnOpenStreamWritesWhatAFileGets)
+{
+    ASSERT_TRUE(recorder::exportCsv(recording, csv).ok);
+    const std::string streamed = folder.file("streamed.csv");
+    std::FILE *out = std::fopen(streamed.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    const recorder::CsvResult result = recorder::exportCsv(recording, out, "the stream");
+    std::fclose(out);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.lines, 900u);
+    EXPECT_EQ(csvLines(streamed), csvLines(csv));
+}
+
+TEST_F(CsvExportTest, AStreamThatFailsNamesItself)
+{
+    std::FILE *full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    const recorder::CsvResult result = recorder::exportCsv(recording, full, "the stream");
+    std::fclose(full);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error.rfind("cannot write the stream: ", 0), 0u) << result.error;
+}
+
+} // namespace

@@ -119,7 +119,7 @@ class BoardTestCli(unittest.TestCase):
         self.assertIn(("inputs at rest", "offsetLsb", "input 0"), failed)
         failures = ET.parse(xml_file).getroot().findall(".//testcase[failure]")
         self.assertIn("offsetLsb [input 0]", [c.get("name") for c in failures])
-        self.assertIn("offsetLsb  input 0", done.stdout)
+        self.assertRegex(done.stdout, r"\n  offsetLsb +input 0 +10 +LSB +\[-4, 4\] +failed\n")
 
     def test_a_broken_loopback_is_a_fixture_error(self):
         done, (json_file, _, _) = self.records([], imperfections="loop0=broken")

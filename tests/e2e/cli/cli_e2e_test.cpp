@@ -32,7 +32,10 @@ QProcessEnvironment environment(const std::map<QString, QString> &extra)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VORTAQ_TRACE_FD"), QStringLiteral("2"));
     for (const auto &[name, value] : extra)
-        env.insert(name, value);
+        if (value.isNull()) // a null value: not set at all
+            env.remove(name);
+        else
+            env.insert(name, value);
     return env;
 }
 
@@ -349,5 +352,113 @@ INSTANTIATE_TEST_SUITE_P(
                     "/nonexistent/libvortaq.so"},
         LibraryCase{"empty", "", 1, "", "--device-library"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// From cron, ssh or root there is no runtime folder; Qt would say so on stderr in every mode.
+TEST(CliEndToEnd, NoQtMessagesWithoutARuntimeFolderInAnyMode)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::map<QString, QString> noRuntime{{"XDG_RUNTIME_DIR", QString()},
+                                               {"TMPDIR", dir.path()}};
+    const QString recording = dir.filePath("rec.h5");
+    const std::vector<QStringList> modes{
+        {"--preset", "31k", "--reads", "2", "--record", recording},
+        {"--board-test", "--report", dir.filePath("r.pdf"), "--results", dir.filePath("r.json")},
+        {"--export-csv", recording, dir.filePath("out.csv")},
+        {"--print-default-plan"}};
+    static const QRegularExpression qtLine(QStringLiteral("(^|\\n)(QStandardPaths|qt\\.)"));
+    for (const QStringList &arguments : modes) {
+        const Finished f = runToEnd(arguments, noRuntime);
+        EXPECT_EQ(f.exitCode, 0) << arguments.join(' ').toStdString() << f.err.toStdString();
+        EXPECT_FALSE(f.err.contains(qtLine)) << arguments.join(' ').toStdString() << "\n"
+                                             << f.err.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("r.pdf")).size() > 0);
+    // The folder made for Qt is gone again.
+    EXPECT_TRUE(
+        QDir(dir.path()).entryList({"ring-etest-cli-runtime-*"}, QDir::AllEntries).isEmpty());
+}
+
+// The messages on stderr beside the stand-in's trace.
+QStringList messages(const Finished &f)
+{
+    QStringList lines = f.err.split('\n', Qt::SkipEmptyParts);
+    for (const QString &call : f.trace)
+        lines.removeOne(call);
+    return lines;
+}
+
+class CliExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const Finished f = runToEnd({"--preset", "31k", "--seconds", "2", "--record", recording});
+        ASSERT_EQ(f.exitCode, 0) << f.err.toStdString();
+    }
+
+    QTemporaryDir dir;
+    QString recording = dir.filePath("rec.h5");
+};
+
+TEST_F(CliExport, DashWritesToStdoutWhatAFileGets)
+{
+    const Finished toStdout = runToEnd({"--export-csv", recording, "-", "--from", "0.5"});
+    ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err.toStdString();
+    const Finished fromHalf =
+        runToEnd({"--export-csv", recording, dir.filePath("half.csv"), "--from", "0.5"});
+    ASSERT_EQ(fromHalf.exitCode, 0);
+    QFile half(dir.filePath("half.csv"));
+    ASSERT_TRUE(half.open(QIODevice::ReadOnly));
+    EXPECT_GT(toStdout.out.size(), 100000);
+    EXPECT_EQ(toStdout.out, half.readAll());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("-"))); // the children's folder is ours
+    EXPECT_TRUE(messages(toStdout).isEmpty()) << toStdout.err.toStdString();
+}
+
+TEST_F(CliExport, AReaderThatGoesAwayEndsItWithFiveAndOneLine)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ::close(fds[0]); // as `| head` that has read its lines
+    QProcess p;
+    p.setChildProcessModifier([writeEnd = fds[1]] { ::dup2(writeEnd, STDOUT_FILENO); });
+    start(p, {"--export-csv", recording, "-"});
+    ::close(fds[1]);
+    const Finished f = finish(p);
+    EXPECT_EQ(f.exitCode, 5);
+    EXPECT_LE(messages(f).size(), 1) << f.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("-"))); // the children's folder is ours
+}
+
+TEST(CliDevices, ListDevicesNamesTheStandInsOneDevice)
+{
+    const Finished f = runToEnd({"--list-devices"});
+    EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
+    EXPECT_EQ(f.out, QByteArray("0\n"));
+    EXPECT_EQ(f.trace.filter(QRegularExpression("^(ADC_|DIO_|DACDirect)")), QStringList{});
+}
+
+TEST(CliDevices, DeviceZeroRunsOnIndexZero)
+{
+    const Finished f = runToEnd({"--preset", "31k", "--reads", "2", "--device", "0"});
+    ASSERT_EQ(f.exitCode, 0) << f.err.toStdString();
+    const QStringList start = f.trace.filter("ADC_FullStartRing");
+    ASSERT_EQ(start.size(), 1);
+    EXPECT_TRUE(start.first().contains("device=0x00000000")) << start.first().toStdString();
+}
+
+TEST(CliDevices, AnIndexWithoutADeviceExitsTwoBeforeTheRingStart)
+{
+    for (const QStringList &mode : {QStringList{"--reads", "2"}, QStringList{"--board-test"}}) {
+        const Finished f = runToEnd(mode + QStringList{"--device", "5"});
+        EXPECT_EQ(f.exitCode, 2) << f.err.toStdString();
+        EXPECT_TRUE(f.err.contains("ring-etest-cli: no device at index 5: GetDevices reported "
+                                   "0x00000001 (devices at 0)"))
+            << f.err.toStdString();
+        EXPECT_EQ(f.trace.filter(QRegularExpression("^(ADC_|DIO_|DACDirect)")), QStringList{});
+        EXPECT_TRUE(f.out.isEmpty());
+    }
+}
 
 } // namespace
