@@ -91,25 +91,16 @@ void readLimits(const QJsonValue &v, const QString &place, StepPlan &s, Faults &
 // Checks that need the whole step: what a kind cannot do without.
 void checkStep(const StepPlan &s, const QJsonObject &o, const QString &place, Faults &f)
 {
-    const bool needsFrequency = s.kind == StepKind::Sine || s.kind == StepKind::Histogram;
-    if (needsFrequency && !o.contains("frequencyHz"))
-        f.add(place,
-              QStringLiteral("a %1 step needs frequencyHz, the generator's").arg(kindName(s.kind)));
-    const bool needsChannel = s.kind == StepKind::Sine || s.kind == StepKind::Histogram;
-    if (needsChannel && !o.contains("channel"))
-        f.add(place, QStringLiteral("a %1 step needs its channel").arg(kindName(s.kind)));
+    const KindRow &row = kindRow(s.kind);
+    for (const auto &[key, what] : row.needs)
+        if (!o.contains(key))
+            f.add(place, QStringLiteral("a %1 step needs %2").arg(row.name, what));
     if (s.frequencyHz > 0 && s.frequencyHz >= s.rateHz / 2)
         f.add(at(place, "frequencyHz"), QStringLiteral("%1 Hz is not below half the rate, %2 Hz")
                                             .arg(s.frequencyHz)
                                             .arg(s.rateHz / 2));
-    if (s.kind == StepKind::Integrity && s.rampChannel && !s.channels.empty()) {
-        const int highest = *std::max_element(s.channels.begin(), s.channels.end());
-        if (*s.rampChannel > highest)
-            f.add(at(place, "rampChannel"),
-                  QStringLiteral("channel %1 is not scanned; the step scans 0 to %2")
-                      .arg(*s.rampChannel)
-                      .arg(highest));
-    }
+    if (row.check)
+        row.check(s, place, f);
 }
 
 StepPlan defaultStep(StepKind kind)
@@ -117,8 +108,7 @@ StepPlan defaultStep(StepKind kind)
     StepPlan s;
     s.kind = kind;
     s.name = kindName(kind);
-    if (kind == StepKind::Integrity || kind == StepKind::Noise)
-        s.channels = {0};
+    s.channels = kindRow(kind).defaultChannels;
     return s;
 }
 

@@ -1,11 +1,13 @@
-// The plan's table of step kinds: one row per kind, each named once, and the parser reads each
-// kind by the name its row gives.
+// The plan's table of step kinds: one row per kind, each named once; the parser reads each kind
+// by the name its row gives and says of a kind's faults what it said before the table.
 #include "kind_rows.h"
 #include "kind_table.h"
 #include "measurements.h"
 #include "plan_parser.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 #include <set>
 
@@ -49,6 +51,62 @@ TEST(KindTable, TheParserReadsEachKindByItsRowsName)
             << std::get<std::vector<PlanError>>(parsed).front().text().toStdString();
         EXPECT_EQ(std::get<Plan>(parsed).steps.at(0).kind, row.kind);
     }
+}
+
+// The faults a kind's row gives, word for word: the parser must say what it said before the table.
+struct KindFaults {
+    const char *name;
+    const char *step;
+    QStringList texts; // every fault, in order
+};
+
+class KindFaultTexts : public ::testing::TestWithParam<KindFaults> {};
+
+TEST_P(KindFaultTexts, AreTheParsersWordForWord)
+{
+    const QByteArray json = QByteArray(R"({"planVersion": 1, "steps": [)") + GetParam().step + "]}";
+    const ParsedPlan parsed = parsePlan(json);
+    ASSERT_TRUE(std::holds_alternative<std::vector<PlanError>>(parsed));
+    QStringList texts;
+    for (const PlanError &e : std::get<std::vector<PlanError>>(parsed))
+        texts << e.text();
+    EXPECT_EQ(texts, GetParam().texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KindFaultTexts,
+    ::testing::Values(
+        KindFaults{"unknown_kind",
+                   R"({"kind": "fft"})",
+                   {"steps[0].kind: one of integrity, noise, loopback, sine, histogram, digital is "
+                    "expected"}},
+        KindFaults{"histogram_without_generator",
+                   R"({"kind": "histogram"})",
+                   {"steps[0]: a histogram step needs frequencyHz, the generator's",
+                    "steps[0]: a histogram step needs its channel"}},
+        KindFaults{"sine_without_channel",
+                   R"({"kind": "sine", "frequencyHz": 10})",
+                   {"steps[0]: a sine step needs its channel"}},
+        KindFaults{"ramp_not_scanned",
+                   R"({"kind": "integrity", "channels": [0, 1], "rampChannel": 2})",
+                   {"steps[0].rampChannel: channel 2 is not scanned; the step scans 0 to 1"}},
+        KindFaults{"loopback_input",
+                   R"({"kind": "loopback", "input": 16})",
+                   {"steps[0].input: an input channel from 0 to 15 is expected"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(KindTable, StepsWithoutChannelsMeasureTheirKindsDefault)
+{
+    const ParsedPlan parsed = parsePlan(
+        R"({"planVersion": 1, "steps": [{"kind": "integrity"}, {"kind": "noise"},
+            {"kind": "loopback"}, {"kind": "digital"}]})");
+    ASSERT_TRUE(std::holds_alternative<Plan>(parsed));
+    const auto &steps = std::get<Plan>(parsed).steps;
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].channels, std::vector<int>{0});
+    EXPECT_EQ(steps[1].channels, std::vector<int>{0});
+    EXPECT_TRUE(steps[2].channels.empty());
+    EXPECT_TRUE(steps[3].channels.empty());
 }
 
 } // namespace
