@@ -1,6 +1,7 @@
 #include "board_test_run.h"
 
 #include "bench.h"
+#include "kind_runs.h"
 #include "result_code_text.h"
 #include "steps.h"
 
@@ -18,24 +19,6 @@ QString nowText()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
-void runStep(const StepPlan &plan, Bench &bench, StepResult &result)
-{
-    switch (plan.kind) {
-    case StepKind::Integrity:
-        return runIntegrity(plan, bench, result);
-    case StepKind::Noise:
-        return runNoise(plan, bench, result);
-    case StepKind::Loopback:
-        return runLoopback(plan, bench, result);
-    case StepKind::Sine:
-        return runSine(plan, bench, result);
-    case StepKind::Histogram:
-        return runHistogram(plan, bench, result);
-    case StepKind::Digital:
-        return runDigital(plan, bench, result);
-    }
-}
-
 Outcome outcomeOf(const StepResult &r)
 {
     for (const Measurement &m : r.measurements)
@@ -51,7 +34,7 @@ bool runOne(const StepPlan &plan, Bench &bench, StepResult &result)
     timer.start();
     bool carryOn = true;
     try {
-        runStep(plan, bench, result);
+        kindRun(plan.kind).run(plan, bench, result);
         result.outcome = outcomeOf(result);
     } catch (const FixtureError &e) {
         result.outcome = Outcome::Error;

@@ -1,6 +1,4 @@
-#include "code_density.h"
 #include "measurements.h"
-#include "sine_record.h"
 #include "steps.h"
 
 #include <algorithm>
@@ -36,30 +34,6 @@ std::vector<int> sweepCodes(int points)
         codes.insert(carry);
     }
     return {codes.begin(), codes.end()};
-}
-
-double expectedSeconds(const StepPlan &plan)
-{
-    switch (plan.kind) {
-    case StepKind::Integrity:
-        return plan.seconds;
-    case StepKind::Noise:
-        return plan.scans / plan.rateHz;
-    case StepKind::Loopback:
-        return double(sweepCodes(plan.points).size()) *
-               (plan.settleSeconds + plan.averageScans / plan.rateHz);
-    case StepKind::Sine:
-        return double(
-                   chooseSineRecord(plan.rateHz, plan.frequencyHz, 65536, 4096, 1 << 20).samples) /
-               plan.rateHz;
-    case StepKind::Histogram:
-        return double(
-                   histogramRecordLength(16, plan.dnlResolutionLsb, twoSidedZ(plan.confidence))) /
-               plan.rateHz;
-    case StepKind::Digital:
-        return 0.1;
-    }
-    return 0;
 }
 
 } // namespace board_test

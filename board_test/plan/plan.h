@@ -16,6 +16,8 @@ struct Limit {
 };
 
 enum class StepKind { Integrity, Noise, Loopback, Sine, Histogram, Digital };
+// Keep it the last enumerator: the kind tables hold one row for each kind up to it.
+constexpr StepKind kLastStepKind = StepKind::Digital;
 
 // One step of a plan. Which fields a step reads depends on its kind; the parser fills every
 // field from the plan or from the kind's default.

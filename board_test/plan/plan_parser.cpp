@@ -1,169 +1,33 @@
 #include "plan_parser.h"
 
-#include "measurements.h"
+#include "kind_table.h"
+#include "plan_fields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <array>
-#include <cmath>
-#include <functional>
-#include <map>
+#include <algorithm>
 
 namespace board_test {
 namespace {
 
-constexpr int kInputs = 16;
-constexpr int kOutputs = 2;
 constexpr int kMaxCounts = 65535;
-
-// Collects faults with their places.
-class Faults {
-public:
-    void add(const QString &place, const QString &message) { list_.push_back({place, message}); }
-    bool any() const { return !list_.empty(); }
-    std::vector<PlanError> take() { return std::move(list_); }
-
-private:
-    std::vector<PlanError> list_;
-};
-
-QString at(const QString &place, const QString &key)
-{
-    return place.isEmpty() ? key : place + QLatin1Char('.') + key;
-}
-
-// A value's reader: checks its type and range, stores it, or says what is wrong.
-using Field = std::function<void(const QJsonValue &, StepPlan &, const QString &, Faults &)>;
-
-Field number(double StepPlan::*field, double min, double max, const QString &what)
-{
-    return [=](const QJsonValue &v, StepPlan &s, const QString &place, Faults &f) {
-        if (!v.isDouble())
-            return f.add(place, QStringLiteral("a number is expected"));
-        const double x = v.toDouble();
-        if (!(x >= min && x <= max))
-            return f.add(place, what);
-        s.*field = x;
-    };
-}
-
-std::optional<int> wholeIn(const QJsonValue &v, int min, int max)
-{
-    if (!v.isDouble())
-        return std::nullopt;
-    const double x = v.toDouble();
-    if (x != std::floor(x) || x < min || x > max)
-        return std::nullopt;
-    return int(x);
-}
-
-Field whole(int StepPlan::*field, int min, int max, const QString &what)
-{
-    return [=](const QJsonValue &v, StepPlan &s, const QString &place, Faults &f) {
-        const auto x = wholeIn(v, min, max);
-        if (!x)
-            return f.add(place, what);
-        s.*field = *x;
-    };
-}
-
-const QString kChannelText = QStringLiteral("an input channel from 0 to 15 is expected");
-
-Field channelList()
-{
-    return [](const QJsonValue &v, StepPlan &s, const QString &place, Faults &f) {
-        if (!v.isArray() || v.toArray().isEmpty())
-            return f.add(place, QStringLiteral("a list of input channels is expected"));
-        s.channels.clear();
-        const QJsonArray a = v.toArray();
-        // A channel twice would be measured twice: as many records of it as the list is long.
-        // Its first repeat is named; more of them add nothing.
-        std::array<int, kInputs> listed{};
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            const auto c = wholeIn(a[i], 0, kInputs - 1);
-            if (!c)
-                f.add(place + QStringLiteral("[%1]").arg(i), kChannelText);
-            else if (++listed[std::size_t(*c)] == 2)
-                f.add(place + QStringLiteral("[%1]").arg(i),
-                      QStringLiteral("channel %1 is listed already").arg(*c));
-            else if (listed[std::size_t(*c)] == 1)
-                s.channels.push_back(*c);
-        }
-    };
-}
-
-Field oneChannel()
-{
-    return [](const QJsonValue &v, StepPlan &s, const QString &place, Faults &f) {
-        const auto c = wholeIn(v, 0, kInputs - 1);
-        if (!c)
-            return f.add(place, kChannelText);
-        s.channels = {*c};
-    };
-}
-
-Field rampChannel()
-{
-    return [](const QJsonValue &v, StepPlan &s, const QString &place, Faults &f) {
-        if (v.isNull())
-            return s.rampChannel.reset();
-        const auto c = wholeIn(v, 0, kInputs - 1);
-        if (!c)
-            return f.add(place, kChannelText + QStringLiteral(", or null"));
-        s.rampChannel = *c;
-    };
-}
-
-const Field kRate = number(&StepPlan::rateHz, 1e-3, 1e7, QStringLiteral("a rate in Hz above 0"));
-
-// The keys each kind of step takes, besides kind, name, enabled and limits.
-const std::map<StepKind, std::map<QString, Field>> &kindFields()
-{
-    static const std::map<StepKind, std::map<QString, Field>> table{
-        {StepKind::Integrity,
-         {{"channels", channelList()},
-          {"rampChannel", rampChannel()},
-          {"rateHz", kRate},
-          {"seconds", number(&StepPlan::seconds, 0.1, 86400, "seconds from 0.1 to 86400")}}},
-        {StepKind::Noise,
-         {{"channels", channelList()},
-          {"rateHz", kRate},
-          {"scans",
-           whole(&StepPlan::scans, 100, 10'000'000, "a whole number of scans, 100 or more")}}},
-        {StepKind::Loopback,
-         {{"output", whole(&StepPlan::output, 0, kOutputs - 1, "an analog output, 0 or 1")},
-          {"input", whole(&StepPlan::input, 0, kInputs - 1, kChannelText)},
-          {"points",
-           whole(&StepPlan::points, 2, 65536, "a whole number of points from 2 to 65536")},
-          {"settleSeconds", number(&StepPlan::settleSeconds, 0, 60, "seconds from 0 to 60")},
-          {"averageScans",
-           whole(&StepPlan::averageScans, 1, 1'000'000, "a whole number of scans, 1 or more")},
-          {"rateHz", kRate}}},
-        {StepKind::Sine,
-         {{"channel", oneChannel()},
-          {"frequencyHz", number(&StepPlan::frequencyHz, 1e-6, 1e7, "a frequency in Hz above 0")},
-          {"rateHz", kRate}}},
-        {StepKind::Histogram,
-         {{"channel", oneChannel()},
-          {"frequencyHz", number(&StepPlan::frequencyHz, 1e-6, 1e7, "a frequency in Hz above 0")},
-          {"rateHz", kRate},
-          {"dnlResolutionLsb", number(&StepPlan::dnlResolutionLsb, 1e-3, 1, "LSB from 0.001 to 1")},
-          {"confidence",
-           number(&StepPlan::confidence, 0.5, 0.999999, "a probability from 0.5 to 0.999999")}}},
-        {StepKind::Digital, {}},
-    };
-    return table;
-}
 
 std::optional<StepKind> kindNamed(const QString &name)
 {
-    for (StepKind k : {StepKind::Integrity, StepKind::Noise, StepKind::Loopback, StepKind::Sine,
-                       StepKind::Histogram, StepKind::Digital})
-        if (kindName(k) == name)
-            return k;
+    for (const KindRow &row : kindTable())
+        if (row.name == name)
+            return row.kind;
     return std::nullopt;
+}
+
+QString kindNames()
+{
+    QStringList names;
+    for (const KindRow &row : kindTable())
+        names << row.name;
+    return names.join(QStringLiteral(", "));
 }
 
 std::optional<double> limitEnd(const QJsonObject &o, const QString &key, const QString &place,
@@ -227,25 +91,16 @@ void readLimits(const QJsonValue &v, const QString &place, StepPlan &s, Faults &
 // Checks that need the whole step: what a kind cannot do without.
 void checkStep(const StepPlan &s, const QJsonObject &o, const QString &place, Faults &f)
 {
-    const bool needsFrequency = s.kind == StepKind::Sine || s.kind == StepKind::Histogram;
-    if (needsFrequency && !o.contains("frequencyHz"))
-        f.add(place,
-              QStringLiteral("a %1 step needs frequencyHz, the generator's").arg(kindName(s.kind)));
-    const bool needsChannel = s.kind == StepKind::Sine || s.kind == StepKind::Histogram;
-    if (needsChannel && !o.contains("channel"))
-        f.add(place, QStringLiteral("a %1 step needs its channel").arg(kindName(s.kind)));
+    const KindRow &row = kindRow(s.kind);
+    for (const auto &[key, what] : row.needs)
+        if (!o.contains(key))
+            f.add(place, QStringLiteral("a %1 step needs %2").arg(row.name, what));
     if (s.frequencyHz > 0 && s.frequencyHz >= s.rateHz / 2)
         f.add(at(place, "frequencyHz"), QStringLiteral("%1 Hz is not below half the rate, %2 Hz")
                                             .arg(s.frequencyHz)
                                             .arg(s.rateHz / 2));
-    if (s.kind == StepKind::Integrity && s.rampChannel && !s.channels.empty()) {
-        const int highest = *std::max_element(s.channels.begin(), s.channels.end());
-        if (*s.rampChannel > highest)
-            f.add(at(place, "rampChannel"),
-                  QStringLiteral("channel %1 is not scanned; the step scans 0 to %2")
-                      .arg(*s.rampChannel)
-                      .arg(highest));
-    }
+    if (row.check)
+        row.check(s, place, f);
 }
 
 StepPlan defaultStep(StepKind kind)
@@ -253,8 +108,7 @@ StepPlan defaultStep(StepKind kind)
     StepPlan s;
     s.kind = kind;
     s.name = kindName(kind);
-    if (kind == StepKind::Integrity || kind == StepKind::Noise)
-        s.channels = {0};
+    s.channels = kindRow(kind).defaultChannels;
     return s;
 }
 
@@ -265,10 +119,9 @@ void readStep(const QJsonValue &v, const QString &place, Plan &plan, Faults &f)
     const QJsonObject o = v.toObject();
     const auto kind = kindNamed(o.value("kind").toString());
     if (!kind)
-        return f.add(at(place, "kind"), QStringLiteral("one of integrity, noise, loopback, sine, "
-                                                       "histogram, digital is expected"));
+        return f.add(at(place, "kind"), QStringLiteral("one of %1 is expected").arg(kindNames()));
     StepPlan s = defaultStep(*kind);
-    const auto &fields = kindFields().at(*kind);
+    const auto &fields = kindRow(*kind).fields;
     for (const QString &key : o.keys()) {
         const QJsonValue value = o.value(key);
         if (key == "kind")
@@ -339,25 +192,6 @@ QString lineAndColumn(const QByteArray &json, int offset)
 }
 
 } // namespace
-
-QString kindName(StepKind kind)
-{
-    switch (kind) {
-    case StepKind::Integrity:
-        return QStringLiteral("integrity");
-    case StepKind::Noise:
-        return QStringLiteral("noise");
-    case StepKind::Loopback:
-        return QStringLiteral("loopback");
-    case StepKind::Sine:
-        return QStringLiteral("sine");
-    case StepKind::Histogram:
-        return QStringLiteral("histogram");
-    case StepKind::Digital:
-        return QStringLiteral("digital");
-    }
-    return {};
-}
 
 ParsedPlan parsePlan(const QByteArray &json)
 {
