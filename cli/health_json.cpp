@@ -1,5 +1,6 @@
 #include "health_json.h"
 
+#include "health_figure_table.h"
 #include "result_code_text.h"
 
 #include <QJsonArray>
@@ -16,12 +17,6 @@ QJsonValue count(std::uint64_t n)
 template <class T> QJsonValue optional(const std::optional<T> &v)
 {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonObject delayObject(const acquisition::DelayStats &d)
-{
-    return {{"count", count(d.count)}, {"lastMs", d.lastMs}, {"meanMs", d.meanMs},
-            {"sdMs", d.sdMs()},        {"minMs", d.minMs},   {"maxMs", d.maxMs}};
 }
 
 QJsonObject gapObject(const acquisition::Gap &g)
@@ -47,26 +42,16 @@ QJsonObject settingsObject(const Options &o)
             {"rampChannel", optional(o.rampChannel)}};
 }
 
-QJsonObject countersObject(const RunReport &r)
+// The entries of every figure that `object` of a row names.
+void insertFigures(QJsonObject &json,
+                   acquisition::FigureEntry acquisition::HealthFigureRow::*object,
+                   const acquisition::StreamHealth &h)
 {
-    const acquisition::StreamHealth &h = r.health;
-    QJsonObject other;
-    for (const auto &[code, n] : h.otherCodes)
-        other.insert(QString::number(code), count(n));
-    return {{"reads", count(h.reads)},
-            {"scans", count(h.scans)},
-            {"timeouts", count(h.timeouts)},
-            {"overruns", count(h.overruns)},
-            {"otherFailedReads", other},
-            {"emptyReads", count(h.emptyReads)},
-            {"oversizedReads", count(h.oversizedReads)},
-            {"nonFiniteSamples", count(h.nonFiniteSamples)},
-            {"outOfRangeSamples", count(h.outOfRangeSamples)},
-            {"caughtUpReads", count(h.caughtUpReads)},
-            {"lateReads", count(r.lateReads)},
-            {"rampBreaks", count(h.rampBreaks)},
-            {"rampRepeats", count(h.rampRepeats)},
-            {"rampUnreadable", count(h.rampUnreadable)}};
+    for (const acquisition::HealthFigureRow &row : acquisition::healthFigureTable()) {
+        const acquisition::FigureEntry &entry = row.*object;
+        if (!entry.key.isEmpty())
+            json.insert(entry.key, entry.value(h));
+    }
 }
 
 QJsonObject verdictObject(const Verdict &v)
@@ -87,20 +72,9 @@ QJsonValue codeValue(const std::optional<device::Result> &code)
 
 QJsonObject healthObject(const acquisition::StreamHealth &h, double seconds)
 {
-    return {{"type", "health"},
-            {"seconds", seconds},
-            {"reads", count(h.reads)},
-            {"scans", count(h.scans)},
-            {"timeouts", count(h.timeouts)},
-            {"overruns", count(h.overruns)},
-            {"backlogScans", count(h.backlogScans)},
-            {"backlogFraction", h.backlogFraction()},
-            {"backlogHighWater", count(h.backlogHighWater)},
-            {"secondsUntilFull", optional(h.secondsUntilFull)},
-            {"readRatePpm", optional(h.readRatePpm)},
-            {"scansLost", count(h.scansLost)},
-            {"caughtUpReads", count(h.caughtUpReads)},
-            {"delay", delayObject(h.delay)}};
+    QJsonObject health{{"type", "health"}, {"seconds", seconds}};
+    insertFigures(health, &acquisition::HealthFigureRow::healthLine, h);
+    return health;
 }
 
 namespace {
@@ -122,12 +96,8 @@ QJsonObject summaryObject(const RunReport &r)
     QJsonArray gaps;
     for (const acquisition::Gap &g : r.health.gaps)
         gaps.append(gapObject(g));
-    const std::uint64_t capacity = r.health.capacityScans;
-    const QJsonObject backlog{
-        {"capacityScans", count(capacity)},
-        {"highWaterScans", count(r.health.backlogHighWater)},
-        {"highWaterFraction",
-         capacity ? double(r.health.backlogHighWater) / double(capacity) : 0.0}};
+    QJsonObject counters;
+    insertFigures(counters, &acquisition::HealthFigureRow::counters, r.health);
     QJsonObject summary{
         {"type", "summary"},
         {"version", r.version},
@@ -137,15 +107,11 @@ QJsonObject summaryObject(const RunReport &r)
         {"start", codeValue(r.startCode)},
         {"realRateHz", r.start ? QJsonValue(r.start->realRateHz) : QJsonValue()},
         {"seconds", r.seconds},
-        {"counters", countersObject(r)},
-        {"backlog", backlog},
-        {"scansLost", count(r.health.scansLost)},
-        {"lostExact", r.health.lostExact},
+        {"counters", counters},
         {"gaps", gaps},
-        {"gapsNotListed", count(r.health.gapsNotListed)},
-        {"delay", delayObject(r.health.delay)},
         {"end", codeValue(r.endCode)},
         {"verdict", verdictObject(r.verdict)}};
+    insertFigures(summary, &acquisition::HealthFigureRow::summary, r.health);
     if (r.recording)
         summary.insert("recording", recordingObject(r.options.recordFile, *r.recording));
     return summary;

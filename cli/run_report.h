@@ -22,7 +22,6 @@ struct RunReport {
     std::optional<acquisition::RunStart> start; // only when the run started
     acquisition::StreamHealth health;
     double seconds = 0; // from the start to the end
-    std::uint64_t lateReads = 0;
     std::optional<device::Result> endCode;
     std::optional<recorder::RecorderStatus> recording; // with --record, after the end
     Verdict verdict;

@@ -136,7 +136,6 @@ void RunSession::showProgress(double seconds)
 ExitCode RunSession::finish()
 {
     report_.health = run_.health();
-    report_.lateReads = report_.health.readsOffPace;
     outcome_.lost = tally_.lost();
     outcome_.timeouts = report_.health.timeouts;
     outcome_.failedReads = tally_.failedReads();

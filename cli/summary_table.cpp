@@ -1,5 +1,6 @@
 #include "summary_table.h"
 
+#include "health_figure_table.h"
 #include "result_code_text.h"
 
 namespace cli {
@@ -35,20 +36,6 @@ QString settingsText(const RunReport &r)
     return text;
 }
 
-QString otherFailures(const acquisition::StreamHealth &h)
-{
-    QStringList parts;
-    for (const auto &[code, n] : h.otherCodes)
-        parts << QStringLiteral("%1 x %2").arg(n).arg(device::resultCodeText(code));
-    return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
-}
-
-QString delayText(const acquisition::DelayStats &d)
-{
-    return QStringLiteral("mean %1, sd %2, min %3, max %4")
-        .arg(number(d.meanMs, 3), number(d.sdMs(), 3), number(d.minMs, 3), number(d.maxMs, 3));
-}
-
 QString gapText(const acquisition::Gap &g)
 {
     const bool overrun = g.cause == acquisition::GapCause::Overrun;
@@ -75,32 +62,11 @@ QString gapsText(const acquisition::StreamHealth &h)
 
 QString runRows(const RunReport &r)
 {
-    const acquisition::StreamHealth &h = r.health;
-    const double capacity = double(std::max<std::uint64_t>(h.capacityScans, 1));
-    return row(QStringLiteral("Duration"), number(r.seconds, 2) + QStringLiteral(" s")) +
-           row(QStringLiteral("Reads"), QString::number(h.reads)) +
-           row(QStringLiteral("Scans read"), QString::number(h.scans)) +
-           row(QStringLiteral("Time-outs"), QString::number(h.timeouts)) +
-           row(QStringLiteral("Overruns"), QString::number(h.overruns)) +
-           row(QStringLiteral("Other failed reads"), otherFailures(h)) +
-           row(QStringLiteral("Backlog high-water"),
-               QStringLiteral("%1 scans (%2 % of %3)")
-                   .arg(h.backlogHighWater)
-                   .arg(number(100.0 * double(h.backlogHighWater) / capacity, 2))
-                   .arg(h.capacityScans)) +
-           row(QStringLiteral("Delay ms"), delayText(h.delay)) +
-           row(QStringLiteral("Caught-up reads"), QStringLiteral("%1 (%2 after the first two not)")
-                                                      .arg(h.caughtUpReads)
-                                                      .arg(r.lateReads)) +
-           row(QStringLiteral("Ramp"),
-               h.rampChannel
-                   ? QStringLiteral("%1 breaks, %2 repeats").arg(h.rampBreaks).arg(h.rampRepeats)
-                   : QStringLiteral("not checked")) +
-           row(QStringLiteral("Scans lost"),
-               QStringLiteral("%1%2")
-                   .arg(h.scansLost)
-                   .arg(h.lostExact ? QString() : QStringLiteral(" (estimated)"))) +
-           gapsText(h);
+    QString text = row(QStringLiteral("Duration"), number(r.seconds, 2) + QStringLiteral(" s"));
+    for (const acquisition::HealthFigureRow &figure : acquisition::healthFigureTable())
+        if (!figure.table.label.isEmpty())
+            text += row(figure.table.label, figure.table.text(r.health));
+    return text + gapsText(r.health);
 }
 
 QString recordingText(const QString &file, const recorder::RecorderStatus &s)

@@ -7,12 +7,6 @@ namespace {
 
 constexpr int kValueWidth = 270;
 
-// The figures whose values run long enough to need a second line.
-int linesOf(const QString &name)
-{
-    return name == u"Other codes" || name == u"Delay" || name == u"Failing calls" ? 2 : 1;
-}
-
 } // namespace
 
 FiguresPanel::FiguresPanel(QWidget *parent) : QWidget(parent), layout_(new QFormLayout(this))
@@ -29,9 +23,8 @@ void FiguresPanel::show(const std::vector<Figure> &figures)
         if (!label) {
             label = new FigureLabel(f.name, this);
             // A fixed size, so a new value never makes the window lay itself out again.
-            const int lines = linesOf(f.name);
-            label->setWordWrap(lines > 1);
-            label->setFixedSize(kValueWidth, lines * label->fontMetrics().lineSpacing());
+            label->setWordWrap(f.lines > 1);
+            label->setFixedSize(kValueWidth, f.lines * label->fontMetrics().lineSpacing());
             layout_->addRow(f.name + QLatin1Char(':'), label);
             values_.insert(f.name, label);
         }

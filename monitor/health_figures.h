@@ -15,10 +15,12 @@ namespace monitor {
 struct Figure {
     QString name;
     QString value;
+    int lines = 1; // the lines its value may need
 };
 
-// The health of a run and the failing results of every device call since its start, in the
-// order shown; `calls` is null when the library is not counted.
+// The health of a run (the monitor's rows of acquisition::healthFigureTable()) and the failing
+// results of every device call since its start, in the order shown; `calls` is null when the
+// library is not counted.
 std::vector<Figure> healthFigures(const acquisition::StreamHealth &health,
                                   const device::CountingLibrary::StartTally *calls);
 

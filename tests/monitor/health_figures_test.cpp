@@ -1,3 +1,4 @@
+#include "health_figure_table.h"
 #include "health_figures.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,26 @@ TEST(HealthFigures, ShowTheRunsCountsLossesAndRing)
     EXPECT_EQ(valueOf(f, "Failing calls"), "not counted");
     EXPECT_EQ(valueOf(f, "Closes at start"), "not counted");
     EXPECT_EQ(valueOf(f, "First read"), "-");
+}
+
+TEST(HealthFigures, ListTheTablesMonitorRowsInOrderThenTheCalls)
+{
+    const acquisition::StreamHealth h;
+    QStringList names;
+    QStringList twoLines;
+    for (const monitor::Figure &f : monitor::healthFigures(h, nullptr)) {
+        names << f.name;
+        if (f.lines == 2)
+            twoLines << f.name;
+    }
+    QStringList rows;
+    for (const acquisition::HealthFigureRow &row : acquisition::healthFigureTable())
+        if (!row.monitor.label.isEmpty())
+            rows << row.monitor.label;
+    rows << "Closes at start"
+         << "Failing calls";
+    EXPECT_EQ(names, rows);
+    EXPECT_EQ(twoLines, (QStringList{"Other codes", "Delay", "Failing calls"}));
 }
 
 TEST(HealthFigures, NameEveryFailingCallWithItsCodes)

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "plan.h"
-
-#include <gtest/gtest.h>
+#include "row_order.h"
 
 #include <vector>
 
@@ -10,8 +9,5 @@
 // missing, doubled or moved is named.
 template <class Row> void expectOneRowPerKindInOrder(const std::vector<Row> &rows)
 {
-    const std::size_t kinds = std::size_t(board_test::kLastStepKind) + 1;
-    EXPECT_EQ(rows.size(), kinds) << "rows against StepKind's enumerators";
-    for (std::size_t i = 0; i < kinds && i < rows.size(); ++i)
-        EXPECT_EQ(int(rows[i].kind), int(i)) << "row " << i << " is not StepKind " << i;
+    expectOneRowPerEnumeratorInOrder(rows, &Row::kind, board_test::kLastStepKind, "StepKind");
 }
