@@ -1,4 +1,5 @@
 #include "curve_names.h"
+#include "kind_plots.h"
 #include "pin_grid_painter.h"
 #include "plot.h"
 
@@ -9,16 +10,10 @@
 #include <cmath>
 
 namespace board_test_plots {
-namespace {
 
 using board_test::Curve;
 using board_test::StepKind;
 using board_test::StepResult;
-
-constexpr int kFirstHarmonic = 2;  // the diagnostics list the 2nd harmonic first
-constexpr double kLogBelow = 0.05; // of Nyquist: harmonics all below it read better by decades
-constexpr double kDeepestDb = 200; // shown of an FFT below its top
-constexpr double kFloorQuantile = 0.01;
 
 // Hands out a step's curves by name, and keeps the rest for plain plots.
 class Curves {
@@ -59,6 +54,13 @@ private:
     std::vector<const Curve *> taken_;
 };
 
+namespace {
+
+constexpr int kFirstHarmonic = 2;  // the diagnostics list the 2nd harmonic first
+constexpr double kLogBelow = 0.05; // of Nyquist: harmonics all below it read better by decades
+constexpr double kDeepestDb = 200; // shown of an FFT below its top
+constexpr double kFloorQuantile = 0.01;
+
 QString capitalised(QString text)
 {
     if (!text.isEmpty())
@@ -72,7 +74,7 @@ Plot plainPlot(const Curve &c)
     return p;
 }
 
-void addLoopback(Curves &curves, std::vector<Plot> &plots)
+void addLoopback(const StepResult &, Curves &curves, std::vector<Plot> &plots)
 {
     if (const Curve *t = curves.take(board_test::kTransferCurve))
         plots.push_back({QStringLiteral("Transfer curve"),
@@ -84,25 +86,25 @@ void addLoopback(Curves &curves, std::vector<Plot> &plots)
                          QStringLiteral("V")});
     if (const Curve *inl = curves.take(board_test::kTransferInlCurve)) {
         Plot p{QStringLiteral("INL against the best-fit line"),
-                   QStringLiteral("output code"),
-                   QStringLiteral("INL"),
-                   {{inl, CurveStyle::Line}, {inl, CurveStyle::Points}},
-                   {},
-                   {},
-                   QStringLiteral("LSB")};
+               QStringLiteral("output code"),
+               QStringLiteral("INL"),
+               {{inl, CurveStyle::Line}, {inl, CurveStyle::Points}},
+               {},
+               {},
+               QStringLiteral("LSB")};
         p.yIncludesZero = true;
         plots.push_back(p);
     }
 }
 
-void addNoise(Curves &curves, std::vector<Plot> &plots)
+void addNoise(const StepResult &, Curves &curves, std::vector<Plot> &plots)
 {
     for (const Curve *c : curves.rest()) {
         Plot p{capitalised(c->name),
-                   QStringLiteral("code"),
-                   QStringLiteral("samples"),
-                   {{c, CurveStyle::Bars}},
-                   {}};
+               QStringLiteral("code"),
+               QStringLiteral("samples"),
+               {{c, CurveStyle::Bars}},
+               {}};
         p.yIncludesZero = true;
         plots.push_back(p);
         curves.claim(c);
@@ -140,8 +142,8 @@ void fftRange(const Curve &fft, Plot &p)
 Plot fftPlot(const StepResult &step, const Curve &fft)
 {
     Plot p{QStringLiteral("FFT"),      QStringLiteral("frequency"), QStringLiteral("power"),
-               {{&fft, CurveStyle::Line}}, harmonicMarks(step),         QStringLiteral("Hz"),
-               QStringLiteral("dBFS")};
+           {{&fft, CurveStyle::Line}}, harmonicMarks(step),         QStringLiteral("Hz"),
+           QStringLiteral("dBFS")};
     const double nyquist = fft.x.empty() ? 0 : fft.x.back();
     double highest = 0;
     for (const PlotMark &m : p.marks)
@@ -178,7 +180,7 @@ void addSine(const StepResult &step, Curves &curves, std::vector<Plot> &plots)
         plots.push_back(fftPlot(step, *fft));
 }
 
-void addCodeDensity(Curves &curves, std::vector<Plot> &plots)
+void addCodeDensity(const StepResult &, Curves &curves, std::vector<Plot> &plots)
 {
     const std::pair<QLatin1StringView, QString> wanted[] = {
         {board_test::kDnlCurve, QStringLiteral("DNL per code")},
@@ -186,7 +188,7 @@ void addCodeDensity(Curves &curves, std::vector<Plot> &plots)
     for (const auto &[name, title] : wanted) {
         if (const Curve *c = curves.take(name)) {
             Plot p{title, QStringLiteral("code"), c->name, {{c, CurveStyle::Line}}, {},
-                       {},    QStringLiteral("LSB")};
+                   {},    QStringLiteral("LSB")};
             p.yIncludesZero = true;
             plots.push_back(p);
         }
@@ -204,7 +206,7 @@ QString pinList(const std::vector<int> &pins)
     return QStringLiteral("pins %1 and %2 differ").arg(names.join(QStringLiteral(", ")), last);
 }
 
-void addDigital(Curves &curves, std::vector<Plot> &plots)
+void addDigital(const StepResult &, Curves &curves, std::vector<Plot> &plots)
 {
     const Curve *written = curves.take(board_test::kPortWrittenCurve);
     const Curve *read = curves.take(board_test::kPortReadCurve);
@@ -214,42 +216,34 @@ void addDigital(Curves &curves, std::vector<Plot> &plots)
         return;
     }
     const std::vector<int> pins = differingPins(*written, *read);
-    Plot p{
-        QStringLiteral("Port A read back against written: %1")
-            .arg(pins.empty() ? QStringLiteral("every pin as written") : pinList(pins)),
-        QStringLiteral("pattern written (hex)"),
-        QStringLiteral("pin"),
-        {{written, CurveStyle::Steps}, {read, CurveStyle::Steps, QStringLiteral("level read")}},
-        {}};
+    Plot p{QStringLiteral("Port A read back against written: %1")
+               .arg(pins.empty() ? QStringLiteral("every pin as written") : pinList(pins)),
+           QStringLiteral("pattern written (hex)"),
+           QStringLiteral("pin"),
+           {{written, CurveStyle::Steps}, {read, CurveStyle::Steps, QStringLiteral("level read")}},
+           {}};
     p.form = PlotForm::PinGrid;
     plots.push_back(p);
 }
 
 } // namespace
 
+const std::vector<KindPlots> &kindPlots()
+{
+    static const std::vector<KindPlots> table{
+        {StepKind::Integrity, nullptr},        {StepKind::Noise, addNoise},
+        {StepKind::Loopback, addLoopback},     {StepKind::Sine, addSine},
+        {StepKind::Histogram, addCodeDensity}, {StepKind::Digital, addDigital},
+    };
+    return table;
+}
+
 std::vector<Plot> plotsOf(const StepResult &step)
 {
     std::vector<Plot> plots;
     Curves curves(step);
-    switch (step.kind) {
-    case StepKind::Loopback:
-        addLoopback(curves, plots);
-        break;
-    case StepKind::Noise:
-        addNoise(curves, plots);
-        break;
-    case StepKind::Sine:
-        addSine(step, curves, plots);
-        break;
-    case StepKind::Histogram:
-        addCodeDensity(curves, plots);
-        break;
-    case StepKind::Digital:
-        addDigital(curves, plots);
-        break;
-    case StepKind::Integrity:
-        break;
-    }
+    if (const auto add = kindPlots().at(std::size_t(step.kind)).add)
+        add(step, curves, plots);
     for (const Curve *c : curves.rest())
         plots.push_back(plainPlot(*c));
     return plots;

@@ -9,19 +9,40 @@ bool DrivenOutputs::covers(const DrivenOutputs &other) const
     return (dac0 || !other.dac0) && (dac1 || !other.dac1) && (portA || !other.portA);
 }
 
+namespace {
+
+void driveOutput(const board_test::StepPlan &step, DrivenOutputs &driven)
+{
+    driven.dac0 = driven.dac0 || step.output == 0;
+    driven.dac1 = driven.dac1 || step.output == 1;
+}
+
+void drivePortA(const board_test::StepPlan &, DrivenOutputs &driven)
+{
+    driven.portA = true;
+}
+
+} // namespace
+
+const std::vector<KindDrives> &kindDrives()
+{
+    using board_test::StepKind;
+    static const std::vector<KindDrives> table{
+        {StepKind::Integrity, nullptr},    {StepKind::Noise, nullptr},
+        {StepKind::Loopback, driveOutput}, {StepKind::Sine, nullptr},
+        {StepKind::Histogram, nullptr},    {StepKind::Digital, drivePortA},
+    };
+    return table;
+}
+
 DrivenOutputs drivenOutputs(const board_test::Plan &plan)
 {
     // The rest is written to both outputs at the start and the end of every run.
     DrivenOutputs driven{true, true, plan.rest.portAOutput};
-    for (const board_test::StepPlan &step : plan.steps) {
-        if (!step.enabled)
-            continue;
-        if (step.kind == board_test::StepKind::Loopback) {
-            driven.dac0 = driven.dac0 || step.output == 0;
-            driven.dac1 = driven.dac1 || step.output == 1;
-        }
-        driven.portA = driven.portA || step.kind == board_test::StepKind::Digital;
-    }
+    for (const board_test::StepPlan &step : plan.steps)
+        if (step.enabled)
+            if (const auto drive = kindDrives().at(std::size_t(step.kind)).drive)
+                drive(step, driven);
     return driven;
 }
 

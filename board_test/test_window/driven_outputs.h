@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace board_test_window {
 
 // What a plan will drive, so that loads can be disconnected first.
@@ -16,6 +18,15 @@ struct DrivenOutputs {
     bool covers(const DrivenOutputs &other) const;
     bool operator==(const DrivenOutputs &) const = default;
 };
+
+// What a kind of step drives beyond the rest, which every run writes.
+struct KindDrives {
+    board_test::StepKind kind;
+    void (*drive)(const board_test::StepPlan &step, DrivenOutputs &driven); // none: nothing
+};
+
+// One row per kind, in the order of StepKind.
+const std::vector<KindDrives> &kindDrives();
 
 DrivenOutputs drivenOutputs(const board_test::Plan &plan);
 
