@@ -3,6 +3,8 @@
 #include "presets.h"
 #include "value_parsing.h"
 
+#include <vortaq/scales.h>
+
 #include <limits>
 #include <map>
 
@@ -73,10 +75,13 @@ OptionRow dacRow(int channel)
 {
     const QString name = QStringLiteral("dac%1").arg(channel);
     return wholeRow(name, QStringLiteral("COUNTS"),
-                    QStringLiteral("Sets DAC %1 to COUNTS (0 to 65535, 0 to 5 V) before the start. "
+                    QStringLiteral("Sets DAC %1 to COUNTS (0 to %2, 0 to %3 V) before the start. "
                                    "Default: left as it is.")
-                        .arg(channel),
-                    0, 65535, QStringLiteral("a whole number from 0 to 65535"),
+                        .arg(channel)
+                        .arg(vortaq::kDacMaxCounts)
+                        .arg(vortaq::kDacFullScaleVolts),
+                    0, vortaq::kDacMaxCounts,
+                    QStringLiteral("a whole number from 0 to %1").arg(vortaq::kDacMaxCounts),
                     [channel](Options &o, std::uint64_t n) { o.dac[channel] = std::uint16_t(n); });
 }
 

@@ -25,7 +25,7 @@ USES = {
     "core/recorder": ["core/acquisition"],
     "widgets": [],
     "board_test/analysis": ["interface"],
-    "board_test/plan": [],
+    "board_test/plan": ["interface"],
     "board_test/engine": ["board_test/plan", "board_test/analysis", "core/acquisition"],
     "board_test/record": ["board_test/engine", "core/recorder"],
     "board_test/plots": ["board_test/engine"],

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 
+#include <vortaq/scales.h>
+
 namespace board_test {
 
 void measure(StepResult &result, const StepPlan &plan, const QString &name, const QString &label,
@@ -28,7 +30,7 @@ std::vector<int> sweepCodes(int points)
 {
     std::set<int> codes;
     for (int i = 0; i < points; ++i)
-        codes.insert(int(std::lround(65535.0 * i / std::max(1, points - 1))));
+        codes.insert(int(std::lround(double(vortaq::kDacMaxCounts) * i / std::max(1, points - 1))));
     for (int carry = 0x1000; carry < 0x10000; carry += 0x1000) {
         codes.insert(carry - 1);
         codes.insert(carry);

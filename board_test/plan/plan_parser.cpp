@@ -7,12 +7,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <vortaq/scales.h>
+
 #include <algorithm>
 
 namespace board_test {
 namespace {
-
-constexpr int kMaxCounts = 65535;
 
 std::optional<StepKind> kindNamed(const QString &name)
 {
@@ -154,9 +154,11 @@ void readRest(const QJsonValue &v, Plan &plan, Faults &f)
     for (const QString &key : o.keys()) {
         const QJsonValue value = o.value(key);
         if (key == "dac0" || key == "dac1") {
-            const auto x = wholeIn(value, 0, kMaxCounts);
+            const auto x = wholeIn(value, 0, vortaq::kDacMaxCounts);
             if (!x)
-                f.add(at(place, key), QStringLiteral("counts from 0 to 65535 are expected"));
+                f.add(
+                    at(place, key),
+                    QStringLiteral("counts from 0 to %1 are expected").arg(vortaq::kDacMaxCounts));
             else
                 (key == "dac0" ? plan.rest.dac0 : plan.rest.dac1) = *x;
         } else if (key == "portA") {

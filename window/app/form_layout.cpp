@@ -14,6 +14,8 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <vortaq/scales.h>
+
 namespace {
 
 constexpr QSize kFormSize{711, 761};
@@ -147,10 +149,10 @@ void TForm1::createGroupBox2()
     DACLabel1 = label(GroupBox2, "DACLabel1", {8, 48, 81, 41}, QStringLiteral("DAC 1"), true);
     for (QLabel *l : {DACLabel0, DACLabel1})
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    DACTrack0 = slider(GroupBox2, "DACTrack0", {88, 8, 351, 41}, 0, 65535, 32768, 4096, 4096,
-                       QSlider::TicksBothSides);
-    DACTrack1 = slider(GroupBox2, "DACTrack1", {88, 48, 351, 41}, 0, 65535, 32768, 4096, 4096,
-                       QSlider::TicksBothSides);
+    DACTrack0 = slider(GroupBox2, "DACTrack0", {88, 8, 351, 41}, 0, vortaq::kDacMaxCounts, 32768,
+                       4096, 4096, QSlider::TicksBothSides);
+    DACTrack1 = slider(GroupBox2, "DACTrack1", {88, 48, 351, 41}, 0, vortaq::kDacMaxCounts, 32768,
+                       4096, 4096, QSlider::TicksBothSides);
     auto *anchors = new Anchors(GroupBox2, GroupBox2->size());
     anchors->add(DACTrack0, Anchors::Right);
     anchors->add(DACTrack1, Anchors::Right);
