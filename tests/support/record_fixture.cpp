@@ -6,14 +6,6 @@
 namespace board_test {
 namespace {
 
-Measurement measurement(const char *name, const QString &label, const char *units, double value,
-                        std::optional<Limit> limit)
-{
-    Measurement m{name, label, units, value, limit, Outcome::Passed};
-    m.outcome = judge(value, limit);
-    return m;
-}
-
 StepResult loopbackStep()
 {
     StepResult s;
@@ -22,9 +14,9 @@ StepResult loopbackStep()
     s.outcome = Outcome::Passed;
     s.seconds = 1.25;
     s.measurements = {
-        measurement("gainErrorPercent", kMarkupLabel, "%", 0.0512, Limit{-0.1, 0.1, "%"}),
-        measurement("offsetLsb", "output 0 -> input 0", "LSB", -1.5,
-                    Limit{std::nullopt, 2.0, "LSB"})};
+        judgedMeasurement("gainErrorPercent", kMarkupLabel, "%", 0.0512, Limit{-0.1, 0.1, "%"}),
+        judgedMeasurement("offsetLsb", "output 0 -> input 0", "LSB", -1.5,
+                          Limit{std::nullopt, 2.0, "LSB"})};
     s.diagnostics = {{"points", 3}, {"chain", "output 0 -> input 0"}};
     RawBlock averaged{QStringLiteral("averaged scans"), 0, 1, {0.5f, 1.5f, -2.25f}};
     // More values than one chunk holds, so the file has several.
@@ -46,32 +38,48 @@ StepResult noiseStep()
     s.outcome = Outcome::Error;
     s.fixtureError = kFixtureError;
     s.seconds = 0.5;
-    s.measurements = {measurement("rmsLsb", "input 3", "LSB",
-                                  std::numeric_limits<double>::quiet_NaN(),
-                                  Limit{std::nullopt, 3.0, "LSB"})};
+    s.measurements = {judgedMeasurement("rmsLsb", "input 3", "LSB",
+                                        std::numeric_limits<double>::quiet_NaN(),
+                                        Limit{std::nullopt, 3.0, "LSB"})};
     return s;
 }
 
 } // namespace
 
-BoardTestResult sampleResult()
+Measurement judgedMeasurement(const char *name, const QString &label, const char *units,
+                              double value, std::optional<Limit> limit)
+{
+    Measurement m{name, label, units, value, limit, Outcome::Passed};
+    m.outcome = judge(value, limit);
+    return m;
+}
+
+BoardTestResult recordOf(const QString &planName, const QString &libraryFile,
+                         const QString &endTime, std::vector<StepResult> steps)
 {
     BoardTestResult r;
-    r.planName = QStringLiteral("short plan");
+    r.planName = planName;
     r.planSha256 =
         QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
     r.serial = QStringLiteral("SN-0042");
     r.programVersion = QStringLiteral("0.1.0");
-    r.libraryFile = QStringLiteral("/opt/lib/libdevice.so");
+    r.libraryFile = libraryFile;
     r.startTime = QStringLiteral("2024-05-01T10:00:00.000Z");
-    r.endTime = QStringLiteral("2024-05-01T10:00:02.000Z");
-    StepResult histogram;
-    histogram.name = QStringLiteral("histogram");
-    histogram.kind = StepKind::Histogram;
-    r.steps = {loopbackStep(), noiseStep(), histogram};
+    r.endTime = endTime;
+    r.steps = std::move(steps);
     r.verdict = verdictOf(r.steps);
     r.verdictReason = QStringLiteral("a step could not measure");
     return r;
+}
+
+BoardTestResult sampleResult()
+{
+    StepResult histogram;
+    histogram.name = QStringLiteral("histogram");
+    histogram.kind = StepKind::Histogram;
+    return recordOf(QStringLiteral("short plan"), QStringLiteral("/opt/lib/libdevice.so"),
+                    QStringLiteral("2024-05-01T10:00:02.000Z"),
+                    {loopbackStep(), noiseStep(), histogram});
 }
 
 } // namespace board_test

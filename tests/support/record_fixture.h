@@ -2,9 +2,20 @@
 
 #include "result.h"
 
+#include <optional>
 #include <ostream>
+#include <vector>
 
 namespace board_test {
+
+// A measurement with its outcome judged against its limit.
+Measurement judgedMeasurement(const char *name, const QString &label, const char *units,
+                              double value, std::optional<Limit> limit);
+
+// A record of `steps` run from a plan of that name on board SN-0042 from 10:00:00 on
+// 1 May 2024 to `endTime`, its verdict theirs, "a step could not measure" its reason.
+BoardTestResult recordOf(const QString &planName, const QString &libraryFile,
+                         const QString &endTime, std::vector<StepResult> steps);
 
 // A hand-made record: a passed loopback step with raw blocks and curves, a noise step the
 // fixture stopped (with a measurement that is not a number), and a histogram step not run.

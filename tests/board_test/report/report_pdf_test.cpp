@@ -1,6 +1,7 @@
 // The PDF report read back with poppler's pdftotext and pdfinfo: the text is real text, every
 // measurement is there as the terminal prints it, the page size follows the locale.
 #include "measurement_text.h"
+#include "record_fixture.h"
 #include "report_page_size.h"
 #include "report_pdf.h"
 
@@ -19,14 +20,6 @@ namespace {
 
 using namespace board_test;
 
-Measurement measured(const char *name, const char *label, const char *units, double value,
-                     std::optional<Limit> limit)
-{
-    Measurement m{name, label, units, value, limit, Outcome::Passed};
-    m.outcome = judge(value, limit);
-    return m;
-}
-
 // A loopback that failed its gain, with its curves; a noise step that could not measure; a
 // step with so many measurements that its table runs onto another page.
 BoardTestResult sampleResult()
@@ -37,8 +30,9 @@ BoardTestResult sampleResult()
     loopback.outcome = Outcome::Failed;
     loopback.seconds = 1.5;
     loopback.measurements = {
-        measured("gainErrorPercent", "output 0 -> input 0", "%", 0.312, Limit{-0.1, 0.1, "%"}),
-        measured("offsetMv", "output 0 -> input 0", "mV", 0.0144, Limit{-2, 2, "mV"})};
+        judgedMeasurement("gainErrorPercent", "output 0 -> input 0", "%", 0.312,
+                          Limit{-0.1, 0.1, "%"}),
+        judgedMeasurement("offsetMv", "output 0 -> input 0", "mV", 0.0144, Limit{-2, 2, "mV"})};
     loopback.curves = {{"transfer", "output code", "V", {0, 32768, 65535}, {0, 2.5, 5}},
                        {"INL, best fit", "output code", "LSB", {0, 32768, 65535}, {0.1, -0.2, 0}}};
     StepResult noise;
@@ -51,21 +45,11 @@ BoardTestResult sampleResult()
     many.kind = StepKind::Integrity;
     many.outcome = Outcome::Passed;
     for (int i = 0; i < 90; ++i)
-        many.measurements.push_back(measured("scansLost", qPrintable(QString("input %1").arg(i)),
-                                             "scans", i % 7, Limit{std::nullopt, 10, "scans"}));
-    BoardTestResult r;
-    r.planName = QStringLiteral("bench 3");
-    r.planSha256 =
-        QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
-    r.serial = QStringLiteral("SN-0042");
-    r.programVersion = QStringLiteral("0.1.0");
-    r.libraryFile = QStringLiteral("/usr/lib/ring-etest/libvortaq.so");
-    r.startTime = QStringLiteral("2024-05-01T10:00:00.000Z");
-    r.endTime = QStringLiteral("2024-05-01T10:00:12.500Z");
-    r.steps = {loopback, noise, many};
-    r.verdict = verdictOf(r.steps);
-    r.verdictReason = QStringLiteral("a step could not measure");
-    return r;
+        many.measurements.push_back(
+            judgedMeasurement("scansLost", qPrintable(QString("input %1").arg(i)), "scans", i % 7,
+                              Limit{std::nullopt, 10, "scans"}));
+    return recordOf(QStringLiteral("bench 3"), QStringLiteral("/usr/lib/ring-etest/libvortaq.so"),
+                    QStringLiteral("2024-05-01T10:00:12.500Z"), {loopback, noise, many});
 }
 
 QString run(const QString &program, const QStringList &arguments)

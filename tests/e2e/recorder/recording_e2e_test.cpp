@@ -1,6 +1,7 @@
 // The recorder in a real run: the command-line twin with the real stand-in library, its files
 // read back by Python's h5py.
 #include "child_process.h"
+#include "recording_check.h"
 #include "recording_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string kTwin = RING_ETEST_CLI;
-const std::string kPython = RECORDER_PYTHON;
-const std::string kChecks = CHECK_RECORDING_PY;
-
-// Runs one check of check_recording.py; "" when it holds, else its reason.
-std::string check(const TempFolder &folder, std::vector<std::string> args)
-{
-    args.insert(args.begin(), {kPython, kChecks});
-    const std::string errors = folder.file("check.err");
-    ChildProcess python({.argv = args, .stderrFile = errors});
-    const int code = python.wait(60s);
-    return code == 0 ? "" : "exit " + std::to_string(code) + ": " + fileText(errors);
-}
-
 class RecordingEndToEnd : public ::testing::Test {
 protected:
     // One three-second recording of the 31k preset, shared by the checks.
@@ -54,7 +42,7 @@ int RecordingEndToEnd::driverExit_ = -1;
 
 TEST_F(RecordingEndToEnd, TheRampOfChannel2IsContinuousAcrossEveryRead)
 {
-    EXPECT_EQ(check(*folder_, {"ramp", recording(), "2.9"}), "");
+    EXPECT_EQ(checkRecording(*folder_, {"ramp", recording(), "2.9"}), "");
 }
 
 TEST_F(RecordingEndToEnd, TheCsvExportOfOneSecondHoldsExactlyThoseScans)
@@ -64,7 +52,7 @@ TEST_F(RecordingEndToEnd, TheCsvExportOfOneSecondHoldsExactlyThoseScans)
         {.argv = {kTwin, "--export-csv", recording(), csv, "--from", "1", "--to", "2"},
          .stderrFile = folder_->file("export.err")});
     ASSERT_EQ(exporter.wait(30s), 0) << fileText(folder_->file("export.err"));
-    EXPECT_EQ(check(*folder_, {"csv", recording(), csv, "1", "2"}), "");
+    EXPECT_EQ(checkRecording(*folder_, {"csv", recording(), csv, "1", "2"}), "");
 }
 
 TEST(RecordingCrash, AWriterKilledAfterTwoSecondsLeavesAFileWithTheFirstSecond)
@@ -77,11 +65,11 @@ TEST(RecordingCrash, AWriterKilledAfterTwoSecondsLeavesAFileWithTheFirstSecond)
                          .stderrFile = folder.file("driver.err")});
     ASSERT_TRUE(driver.waitForLines(1, 10s)) << fileText(folder.file("driver.err"));
     // A reader follows the file while it grows.
-    EXPECT_EQ(check(folder, {"grows", path}), "");
+    EXPECT_EQ(checkRecording(folder, {"grows", path}), "");
     ASSERT_TRUE(driver.waitForLines(2, 10s));
     driver.kill(SIGKILL);
     ASSERT_EQ(driver.wait(10s), 128 + SIGKILL);
-    EXPECT_EQ(check(folder, {"ramp", path, "1.0"}), "");
+    EXPECT_EQ(checkRecording(folder, {"ramp", path, "1.0"}), "");
 }
 
 TEST(RecordingOverrun, TheScansAnOverrunDiscardedAreOneExactGapOfTheFile)
@@ -107,7 +95,9 @@ TEST(RecordingOverrun, TheScansAnOverrunDiscardedAreOneExactGapOfTheFile)
     const std::string range = calls.substr(at + key.size(), calls.find('\n', at) - at - key.size());
     const auto dots = range.find("..");
     ASSERT_NE(dots, std::string::npos) << range;
-    EXPECT_EQ(check(folder, {"overrun", path, range.substr(0, dots), range.substr(dots + 2)}), "");
+    EXPECT_EQ(
+        checkRecording(folder, {"overrun", path, range.substr(0, dots), range.substr(dots + 2)}),
+        "");
 }
 
 TEST(RecordingLimits, AFileSizeLimitFailsWithExitCode5WhileTheRunGoesOnAndEnds)

@@ -3,6 +3,7 @@
 // run goes on and ends normally, and the exit code is 5; a file that was begun is closed so
 // that h5py opens it without single-writer mode, holding every scan up to its last flush.
 #include "child_process.h"
+#include "recording_check.h"
 #include "recording_fixture.h"
 #include "small_tmpfs.h"
 #include "unprivileged.h"
@@ -20,19 +21,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string kTwin = RING_ETEST_CLI;
-const std::string kPython = RECORDER_PYTHON;
-const std::string kChecks = CHECK_RECORDING_PY;
-
-// Runs one check of check_recording.py; "" when it holds, else its reason.
-std::string check(const TempFolder &folder, std::vector<std::string> args)
-{
-    args.insert(args.begin(), {kPython, kChecks});
-    const std::string errors = folder.file("check.err");
-    ChildProcess python({.argv = args, .stderrFile = errors});
-    const int code = python.wait(60s);
-    return code == 0 ? "" : "exit " + std::to_string(code) + ": " + fileText(errors);
-}
-
 // One run of the twin with its calls traced: exit code, stderr, stdout and the trace.
 struct TwinRun {
     int exitCode = -1;
@@ -103,7 +91,7 @@ TEST(TwinOnAFullDisk, StopsTheRecordingClosesTheFileRunsOnAndExits5)
               std::string::npos)
         << run.errors;
     EXPECT_GT(std::stoull(rows), 0u);
-    EXPECT_EQ(check(folder, {"closed", path, rows}), "");
+    EXPECT_EQ(checkRecording(folder, {"closed", path, rows}), "");
 }
 
 // A file size limit also forbids the length that a close would give the file: it stays marked
@@ -128,7 +116,7 @@ TEST(TwinOverAFileSizeLimit, LeavesTheFileUnclosedWithItsLastFlushAndSaysHowToOp
     EXPECT_NE(run.errors.find("'h5clear -s " + path + "' (package hdf5-tools)"), std::string::npos)
         << run.errors;
     EXPECT_GT(std::stoull(rows), 0u);
-    EXPECT_EQ(check(folder, {"unclosed", path, rows}), "");
+    EXPECT_EQ(checkRecording(folder, {"unclosed", path, rows}), "");
 }
 
 TEST(TwinInARefusedFolder, SaysWhyRunsOnAndExits5)

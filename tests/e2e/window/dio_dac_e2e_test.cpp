@@ -1,6 +1,7 @@
 // Port A and the DAC sliders in the real program against the real stand-in library, driven by
 // real mouse and key events and checked from the screen, the accessibility tree and the
 // library's call trace.
+#include "port_a_pictures.h"
 #include "program_test.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +20,14 @@ namespace {
 constexpr e2e::Millis kWait{15000};
 
 // Window coordinates of the controls: group box origin plus the place inside it.
-constexpr QPoint kGroupBox1{240, 216};
+constexpr QPoint kGroupBox1 = e2e::kPortAGroupBox;
 constexpr QPoint kGroupBox2{240, 312};
-constexpr int kBitLeft[8] = {344, 312, 280, 248, 216, 184, 152, 118};
 constexpr QPoint kRadioIgnore = kGroupBox1 + QPoint(8 + 40, 16 + 8);
 constexpr QPoint kRadioInput = kGroupBox1 + QPoint(8 + 30, 32 + 8);
 constexpr QPoint kRadioOutput = kGroupBox1 + QPoint(8 + 30, 48 + 8);
 constexpr QPoint kDacTrack0Middle = kGroupBox2 + QPoint(88 + 351 / 2, 8 + 41 / 2);
 
-QRect picture(int bit)
-{
-    return {kGroupBox1 + QPoint(kBitLeft[bit], 32), QSize(24, 24)};
-}
+using e2e::portAPicture;
 
 // The two bit pictures as the product draws them: a bevelled 24 x 24 tile with a black ring
 // (a 0 bit) or a red plus (a 1 bit).
@@ -87,17 +84,6 @@ QImage plus()
     return image;
 }
 
-// The bits a row of pictures shows, or nothing while any of them is neither bitmap.
-std::optional<int> decode(const std::string &shown)
-{
-    if (shown.find('?') != std::string::npos)
-        return std::nullopt;
-    int value = 0;
-    for (char c : shown)
-        value = value * 2 + (c == 'H' ? 1 : 0);
-    return value;
-}
-
 void save(const QImage &image, const char *name)
 {
     if (const QString dir = qEnvironmentVariable("E2E_SCREENSHOT_DIR"); !dir.isEmpty())
@@ -116,8 +102,8 @@ protected:
     {
         std::string out;
         for (int bit = 7; bit >= 0; --bit) {
-            const QImage shown = shot.copy(picture(bit));
-            const QRgb background = shot.pixel(picture(bit).topLeft() - QPoint(3, 0));
+            const QImage shown = shot.copy(portAPicture(bit));
+            const QRgb background = shot.pixel(portAPicture(bit).topLeft() - QPoint(3, 0));
             QImage blank(shown.size(), shown.format());
             blank.fill(background);
             out += shown == high                               ? 'H'
@@ -192,7 +178,7 @@ TEST_F(DioDacE2E, PortAOutputsFollowClicksAndInputsShowTheCounter)
                            "latches=0xffffffff");
     EXPECT_EQ(waitForPictures("HHHHHHHH", "dio-output.png"), "HHHHHHHH");
 
-    x.click(window, picture(3).center());
+    x.click(window, portAPicture(3).center());
     const auto written = waitForTrace("DIO_WriteAll ");
     ASSERT_TRUE(written.has_value()) << "the click on bit 3 wrote nothing";
     EXPECT_EQ(*written, "DIO_WriteAll device=0xfffffffd data=0xfffffff7 -> 0 mask=0x0f "
@@ -201,7 +187,7 @@ TEST_F(DioDacE2E, PortAOutputsFollowClicksAndInputsShowTheCounter)
 
     x.click(window, kRadioIgnore);
     EXPECT_EQ(waitForPictures("--------", "dio-ignore.png"), "--------");
-    x.click(window, picture(3).center()); // no output mode: nothing happens
+    x.click(window, portAPicture(3).center()); // no output mode: nothing happens
     e2e::waitUntil([] { return false; }, e2e::Millis(300));
     EXPECT_EQ(traced("DIO_").size(), 2u) << "leave alone and its click call nothing";
 
@@ -220,7 +206,7 @@ TEST_F(DioDacE2E, PortAOutputsFollowClicksAndInputsShowTheCounter)
     e2e::waitUntil(
         [&] {
             image = shot();
-            const std::optional<int> value = decode(pictures(image));
+            const std::optional<int> value = e2e::decodePortA(pictures(image));
             if (value && (seen.empty() || seen.back() != *value))
                 seen.push_back(*value);
             return seen.size() >= 4;
@@ -228,16 +214,10 @@ TEST_F(DioDacE2E, PortAOutputsFollowClicksAndInputsShowTheCounter)
         kWait);
     save(image, "dio-input.png");
     ASSERT_GE(seen.size(), 4u) << "the pictures did not follow the counter";
-    for (std::size_t i = 1; i < seen.size(); ++i) {
-        const int step = (seen[i] - seen[i - 1] + 256) % 256;
-        EXPECT_TRUE(step >= 1 && step < 128) << seen[i - 1] << " then " << seen[i];
-    }
     // Every value shown was read from the library.
-    std::set<int> read;
-    for (const std::string &line : traced("DIO_ReadAll device=0xfffffffd -> 0 levels=0x"))
-        read.insert(std::stoi(line.substr(line.size() - 2), nullptr, 16));
-    for (int value : seen)
-        EXPECT_TRUE(read.contains(value)) << value;
+    const std::set<int> read =
+        e2e::levelsRead(traced("DIO_ReadAll device=0xfffffffd -> 0 levels=0x"));
+    e2e::expectFollowsTheCounter(seen, read);
     EXPECT_GE(read.size(), 4u);
 }
 

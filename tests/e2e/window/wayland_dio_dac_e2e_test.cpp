@@ -1,6 +1,7 @@
 // Port A and the DAC sliders in the real program on Weston's headless compositor, driven
 // through the accessibility bus (the headless compositor has no pointer or keyboard) and checked
 // from the compositor's screenshots and the stand-in's call trace.
+#include "port_a_pictures.h"
 #include "wayland_program_test.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,7 @@ namespace {
 using e2e::Millis;
 using WaylandDioDacE2E = e2e::WaylandProgramTest;
 
-// Port A's pictures in the window: group box origin, then each bit's place in it.
-constexpr QPoint kGroupBox1{240, 216};
-constexpr int kBitLeft[8] = {344, 312, 280, 248, 216, 184, 152, 118};
-
-QRect picture(int bit)
-{
-    return {kGroupBox1 + QPoint(kBitLeft[bit], 32), QSize(24, 24)};
-}
+using e2e::portAPicture;
 
 // Port A's two pictures as the program's resources hold them.
 QImage resourcePicture(const char *name)
@@ -42,23 +36,12 @@ std::string pictures(const QImage &shot)
     static const QImage low = resourcePicture("level_low");
     std::string out;
     for (int bit = 7; bit >= 0; --bit) {
-        const QImage shown = shot.copy(picture(bit));
+        const QImage shown = shot.copy(portAPicture(bit));
         QImage blank(shown.size(), shown.format());
-        blank.fill(shot.pixel(picture(bit).topLeft() - QPoint(3, 0)));
+        blank.fill(shot.pixel(portAPicture(bit).topLeft() - QPoint(3, 0)));
         out += shown == high ? 'H' : shown == low ? 'L' : shown == blank ? '-' : '?';
     }
     return out;
-}
-
-// The bits a row of pictures shows, or nothing while any of them is neither picture.
-std::optional<int> decode(const std::string &shown)
-{
-    if (shown.find_first_not_of("HL") != std::string::npos)
-        return std::nullopt;
-    int value = 0;
-    for (char c : shown)
-        value = value * 2 + (c == 'H' ? 1 : 0);
-    return value;
 }
 
 TEST_F(WaylandDioDacE2E, PortAPicturesFollowThePortAndSlidersSetTheDacs)
@@ -93,22 +76,15 @@ TEST_F(WaylandDioDacE2E, PortAPicturesFollowThePortAndSlidersSetTheDacs)
     std::vector<int> seen;
     e2e::waitUntil(
         [&] {
-            const std::optional<int> value = decode(pictures(shot()));
+            const std::optional<int> value = e2e::decodePortA(pictures(shot()));
             if (value && (seen.empty() || seen.back() != *value))
                 seen.push_back(*value);
             return seen.size() >= 3;
         },
         e2e::kWaylandWait);
     ASSERT_GE(seen.size(), 3u) << "the pictures did not follow the counter";
-    for (std::size_t i = 1; i < seen.size(); ++i) {
-        const int step = (seen[i] - seen[i - 1] + 256) % 256;
-        EXPECT_TRUE(step >= 1 && step < 128) << seen[i - 1] << " then " << seen[i];
-    }
-    std::set<int> read;
-    for (const std::string &line : traced("DIO_ReadAll device=0xfffffffd -> 0 levels=0x"))
-        read.insert(std::stoi(line.substr(line.size() - 2), nullptr, 16));
-    for (int value : seen)
-        EXPECT_TRUE(read.contains(value)) << value << " shown but never read";
+    e2e::expectFollowsTheCounter(
+        seen, e2e::levelsRead(traced("DIO_ReadAll device=0xfffffffd -> 0 levels=0x")));
 
     // The DAC sliders, set as an assistive tool sets them.
     const struct {
