@@ -1,9 +1,9 @@
 #include "board_test_run.h"
 
-#include "bench.h"
 #include "kind_runs.h"
 #include "result_code_text.h"
 #include "steps.h"
+#include "test_bench.h"
 
 #include <vortaq/port_masks.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bench.h"
 #include "plan.h"
 #include "result.h"
+#include "test_bench.h"
 
 #include <vector>
 

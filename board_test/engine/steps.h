@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bench.h"
 #include "normal_quantile.h"
 #include "plan.h"
 #include "result.h"
+#include "test_bench.h"
 
 namespace board_test {
 

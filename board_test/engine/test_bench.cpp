@@ -1,4 +1,4 @@
-#include "bench.h"
+#include "test_bench.h"
 
 #include "result_code_text.h"
 
