@@ -174,6 +174,43 @@ TEST_F(WaylandE2E, The25kPresetStartedReadAndEndedThroughTheAccessibilityBus)
     EXPECT_EQ(program->stderrText(), "");
 }
 
+TEST_F(WaylandE2E, ThePanelShowsOnASurfaceOfItsOwnAtItsPlaceAndSize)
+{
+    const QRect place(window.opaque.topLeft() + kResultPaint.topLeft(), kResultPaint.size());
+    std::vector<e2e::CompositorWindow> surfaces;
+    e2e::waitUntil(
+        [&] {
+            surfaces = desktop.subsurfaces(program->pid());
+            return !surfaces.empty();
+        },
+        kWait);
+    ASSERT_EQ(surfaces.size(), 1u) << "one surface besides the window's: the panel's";
+    EXPECT_EQ(surfaces[0].frame, place);
+
+    // It shows the polls: the panel's pixels on the screen are those of its lines.
+    press("Start Continuous Process Timed");
+    ASSERT_TRUE(waitForTrace("ADC_ReadData "));
+    press("End Continuous Acquisition");
+    ASSERT_TRUE(waitForTrace("ADC_BulkContinuousEnd "));
+    QStringList lines;
+    e2e::waitUntil(
+        [&] {
+            lines = readings().value_or(QStringList());
+            return lines.size() > 1;
+        },
+        kWait);
+    ASSERT_GT(lines.size(), 1) << lines.join(" / ").toStdString();
+    QImage panel;
+    e2e::waitUntil(
+        [&] {
+            panel = shot().copy(kResultPaint);
+            return panel == panelShowing(lines);
+        },
+        kWait);
+    EXPECT_EQ(panel, panelShowing(lines));
+    EXPECT_EQ(program->stderrText(), "");
+}
+
 class WaylandMonitorE2E : public WaylandE2E {
 protected:
     std::vector<std::string> arguments() const override { return {"--monitor"}; }
