@@ -2,6 +2,7 @@
 
 #include "pixel_copy.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -16,7 +17,7 @@ SurfaceWindow::SurfaceWindow(std::function<void()> whole) : store_(this), whole_
 void SurfaceWindow::takeNoInput()
 {
     const QRegion outside(-1, -1, 1, 1);
-    if (mask() != outside)
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && mask() != outside)
         setMask(outside);
 }
 
