@@ -15,6 +15,11 @@ PaintBox::PaintBox(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+PaintBox::~PaintBox()
+{
+    delete container_; // with its surface, while the box it calls back is whole
+}
+
 // Paints the picture; returns the part of the box whose pixels may now differ from the
 // previous picture.
 QRegion PaintBox::draw()
@@ -46,7 +51,7 @@ void PaintBox::drawNow()
     if (!isVisible() || !updatesEnabled())
         return;
     const QRegion changed = draw();
-    if (surface_ && surface_->show(picture_, changed))
+    if (surface_ && surface_->showPixels(picture_, changed))
         return;
     if (showInWindow(changed))
         return;
@@ -134,7 +139,7 @@ void PaintBox::showWholeOnOwnSurface()
     const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
     if (picture_.size() != pixels)
         draw();
-    surface_->show(picture_, rect());
+    surface_->showPixels(picture_, rect());
 }
 
 void PaintBox::resizeEvent(QResizeEvent *event)
@@ -163,9 +168,7 @@ void PaintBox::paintEvent(QPaintEvent *event)
         for (const QRect &r : target->region)
             pixels::copy(*target->image, r.topLeft() + target->shift, picture_, r);
     } else {
-        for (const QRect &r : event->region())
-            painter.drawImage(r, picture_,
-                              QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+        pixels::draw(painter, picture_, event->region());
     }
     if (paintsTheWindow(painter))
         stale -= event->region();

@@ -15,6 +15,7 @@ class PaintBox : public QWidget {
     Q_OBJECT
 public:
     explicit PaintBox(QWidget *parent = nullptr);
+    ~PaintBox() override;
 
     // Where the box's pixels go. Shared: into the window's backing store, as any widget's.
     // Own: onto a display surface of the box's own, made once its window has shown, so that a

@@ -21,7 +21,7 @@ void SurfaceWindow::takeNoInput()
         setMask(outside);
 }
 
-bool SurfaceWindow::show(const QImage &picture, const QRegion &region)
+bool SurfaceWindow::showPixels(const QImage &picture, const QRegion &region)
 {
     if (!isExposed())
         return false;
@@ -33,20 +33,14 @@ bool SurfaceWindow::show(const QImage &picture, const QRegion &region)
     QPaintDevice *device = store_.paintDevice();
     auto *image =
         device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
-    const auto opaque32 = [](QImage::Format f) {
-        return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied;
-    };
     if (image && image->devicePixelRatio() == 1 && picture.devicePixelRatio() == 1 &&
-        opaque32(image->format()) && opaque32(picture.format())) {
+        pixels::opaque32(image->format()) && pixels::opaque32(picture.format())) {
         for (const QRect &r : shown)
             pixels::copy(*image, r.topLeft(), picture, r);
     } else if (device) {
         QPainter painter(device);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        const qreal ratio = picture.devicePixelRatio();
-        for (const QRect &r : shown)
-            painter.drawImage(r, picture,
-                              QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+        pixels::draw(painter, picture, shown);
     }
     store_.endPaint();
     store_.flush(shown);

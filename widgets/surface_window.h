@@ -15,12 +15,12 @@ class SurfaceWindow : public QWindow {
     Q_OBJECT
 public:
     // `whole` is called when the window needs all of its pixels again (shown, resized, exposed
-    // anew); it is expected to call `show` with the whole picture.
+    // anew); it is expected to call `showPixels` with the whole picture.
     explicit SurfaceWindow(std::function<void()> whole);
 
     // Copies `region` of `picture` (in the window's coordinates) into the window's store and
     // sends it to the display. False, and nothing shown, while the window is not exposed.
-    bool show(const QImage &picture, const QRegion &region);
+    bool showPixels(const QImage &picture, const QRegion &region);
 
 protected:
     void exposeEvent(QExposeEvent *event) override;

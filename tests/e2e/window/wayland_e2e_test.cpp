@@ -174,7 +174,7 @@ TEST_F(WaylandE2E, The25kPresetStartedReadAndEndedThroughTheAccessibilityBus)
     EXPECT_EQ(program->stderrText(), "");
 }
 
-TEST_F(WaylandE2E, ThePanelShowsOnASurfaceOfItsOwnAtItsPlaceAndSize)
+TEST_F(WaylandE2E, ThePanelHasASurfaceOfItsOwnAtItsPlaceAndSize)
 {
     const QRect place(window.opaque.topLeft() + kResultPaint.topLeft(), kResultPaint.size());
     std::vector<e2e::CompositorWindow> surfaces;
@@ -187,27 +187,7 @@ TEST_F(WaylandE2E, ThePanelShowsOnASurfaceOfItsOwnAtItsPlaceAndSize)
     ASSERT_EQ(surfaces.size(), 1u) << "one surface besides the window's: the panel's";
     EXPECT_EQ(surfaces[0].frame, place);
 
-    // It shows the polls: the panel's pixels on the screen are those of its lines.
-    press("Start Continuous Process Timed");
-    ASSERT_TRUE(waitForTrace("ADC_ReadData "));
-    press("End Continuous Acquisition");
-    ASSERT_TRUE(waitForTrace("ADC_BulkContinuousEnd "));
-    QStringList lines;
-    e2e::waitUntil(
-        [&] {
-            lines = readings().value_or(QStringList());
-            return lines.size() > 1;
-        },
-        kWait);
-    ASSERT_GT(lines.size(), 1) << lines.join(" / ").toStdString();
-    QImage panel;
-    e2e::waitUntil(
-        [&] {
-            panel = shot().copy(kResultPaint);
-            return panel == panelShowing(lines);
-        },
-        kWait);
-    EXPECT_EQ(panel, panelShowing(lines));
+    // The panel's pixels on the screen during and after a run, its lines, are the 25k test's.
     EXPECT_EQ(program->stderrText(), "");
 }
 
