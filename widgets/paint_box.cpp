@@ -1,15 +1,23 @@
 #include "paint_box.h"
 
 #include "pixel_copy.h"
+#include "surface_window.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QWindow>
 
 PaintBox::PaintBox(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+PaintBox::~PaintBox()
+{
+    delete container_; // with its surface, while the box it calls back is whole
 }
 
 // Paints the picture; returns the part of the box whose pixels may now differ from the
@@ -43,6 +51,8 @@ void PaintBox::drawNow()
     if (!isVisible() || !updatesEnabled())
         return;
     const QRegion changed = draw();
+    if (surface_ && surface_->showPixels(picture_, changed))
+        return;
     if (showInWindow(changed))
         return;
     drawn_ = true;
@@ -100,8 +110,51 @@ bool PaintBox::paintsTheWindow(const QPainter &painter) const
            painter.paintEngine()->paintDevice() == store->paintDevice();
 }
 
+void PaintBox::setSurface(Surface surface)
+{
+    wantsOwnSurface_ = surface == Surface::Own ||
+                       (surface == Surface::OwnOnWayland &&
+                        QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
+}
+
+// Made only after the window has shown: on Qt 6.4's Wayland a surface added before the
+// window's first configure is never exposed.
+void PaintBox::makeOwnSurface()
+{
+    surfaceDue_ = false;
+    if (surface_ || !wantsOwnSurface_)
+        return;
+    surface_ = new SurfaceWindow([this] { showWholeOnOwnSurface(); });
+    container_ = QWidget::createWindowContainer(surface_, this);
+    container_->setObjectName(QStringLiteral("ownSurface"));
+    // The box keeps its input, its focus and its context menu.
+    container_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    container_->setFocusPolicy(Qt::NoFocus);
+    container_->setGeometry(rect());
+    container_->show();
+}
+
+void PaintBox::showWholeOnOwnSurface()
+{
+    const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    if (picture_.size() != pixels)
+        draw();
+    surface_->showPixels(picture_, rect());
+}
+
+void PaintBox::resizeEvent(QResizeEvent *event)
+{
+    if (container_)
+        container_->setGeometry(QRect(QPoint(0, 0), event->size()));
+    QWidget::resizeEvent(event);
+}
+
 void PaintBox::paintEvent(QPaintEvent *event)
 {
+    if (wantsOwnSurface_ && !surface_ && !surfaceDue_) {
+        surfaceDue_ = true;
+        QMetaObject::invokeMethod(this, &PaintBox::makeOwnSurface, Qt::QueuedConnection);
+    }
     QRegion stale; // changed by this drawing but not shown by this event
     if (!drawn_) {
         stale = draw(); // a repaint the platform asked for draws anew
@@ -115,9 +168,7 @@ void PaintBox::paintEvent(QPaintEvent *event)
         for (const QRect &r : target->region)
             pixels::copy(*target->image, r.topLeft() + target->shift, picture_, r);
     } else {
-        for (const QRect &r : event->region())
-            painter.drawImage(r, picture_,
-                              QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+        pixels::draw(painter, picture_, event->region());
     }
     if (paintsTheWindow(painter))
         stale -= event->region();

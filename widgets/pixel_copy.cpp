@@ -21,6 +21,19 @@ void copy(QImage &target, QPoint at, const QImage &source, QRect from)
                     source.constScanLine(from.top() + y) + std::size_t(from.left()) * 4, bytes);
 }
 
+bool opaque32(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+void draw(QPainter &painter, const QImage &picture, const QRegion &region)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    for (const QRect &r : region)
+        painter.drawImage(r, picture,
+                          QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+}
+
 void fill(QImage &target, QRect area, QRgb pixel)
 {
     area &= target.rect();
@@ -33,9 +46,6 @@ void fill(QImage &target, QRect area, QRgb pixel)
 std::optional<RasterTarget> rasterTarget(QPainter &painter, const QRegion &region,
                                          QImage::Format format)
 {
-    auto opaque32 = [](QImage::Format f) {
-        return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied;
-    };
     const QPaintEngine *engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
         engine->paintDevice()->devType() != QInternal::Image || !opaque32(format))

@@ -18,6 +18,13 @@ namespace pixels {
 // premultiplied ones); a copy, not a blend.
 void copy(QImage &target, QPoint at, const QImage &source, QRect from);
 
+// Whether a format's pixels are 32-bit and mean the same when opaque: RGB32 and premultiplied.
+bool opaque32(QImage::Format format);
+
+// Draws the parts `region` (logical pixels) of `picture` at the same place with `painter`,
+// scaled by the picture's device pixel ratio: where a plain copy cannot serve.
+void draw(QPainter &painter, const QImage &picture, const QRegion &region);
+
 // Sets the pixels of `area`, cut to the image, to `pixel`.
 void fill(QImage &target, QRect area, QRgb pixel);
 

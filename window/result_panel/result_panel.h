@@ -11,7 +11,10 @@ namespace acquisition {
 class ResultPanel final : public PaintBox {
     Q_OBJECT
 public:
-    explicit ResultPanel(QWidget *parent = nullptr) : PaintBox(parent) {}
+    explicit ResultPanel(QWidget *parent = nullptr) : PaintBox(parent)
+    {
+        setSurface(Surface::OwnOnWayland); // drawn at every poll
+    }
 
     // Null detaches the lines, as their owner must before they go.
     void setLines(const QStringList *lines) { lines_ = lines; }

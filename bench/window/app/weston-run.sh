@@ -39,7 +39,7 @@ startup-animation=none
 path=
 INI
 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" \
-  weston --backend=headless-backend.so --use-pixman --socket="$socket" \
+  weston --backend=headless-backend.so --use-pixman --idle-time=0 --socket="$socket" \
   --config="$runtime/weston.ini" --log="$runtime/weston.log" \
   --width="${size%x*}" --height="${size#*x}" > /dev/null 2>&1 &
 weston=$!

@@ -15,14 +15,14 @@ QRect box(const QRegularExpressionMatch &m)
     return QRect(from, to - QPoint(1, 1));
 }
 
-// Reads the views of the scene graph's dump that are windows of clients:
+// Reads the views of the scene graph's dump that are windows of clients or their subsurfaces:
 //   View 0 (role xdg_toplevel, PID 42, surface ID 7, top-level window 'T' of app, 0x...):
 //       position: (210, 198) -> (927, 992)
 //       [opaque: (213, 228) -> (924, 989)]
 std::vector<CompositorWindow> parseSceneGraph(const QString &dump)
 {
     static const QRegularExpression view(
-        QStringLiteral(R"(^\s*View \d+ \(role (xdg_\w+), PID (\d+), (.*)$)"));
+        QStringLiteral(R"(^\s*View \d+ \(role (xdg_\w+|wl_subsurface), PID (\d+), (.*)$)"));
     static const QRegularExpression title(QStringLiteral(R"(top-level window '(.*)' of )"));
     static const QRegularExpression position(
         QStringLiteral(R"(^\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\))"));
@@ -77,6 +77,15 @@ std::optional<CompositorWindow> WaylandDesktop::waitForWindow(const std::string 
         },
         timeout);
     return found;
+}
+
+std::vector<CompositorWindow> WaylandDesktop::subsurfaces(pid_t pid) const
+{
+    std::vector<CompositorWindow> out;
+    for (const CompositorWindow &w : windows())
+        if (w.role == "wl_subsurface" && w.pid == pid)
+            out.push_back(w);
+    return out;
 }
 
 std::optional<CompositorWindow> WaylandDesktop::waitForPopup(pid_t pid, Millis timeout) const

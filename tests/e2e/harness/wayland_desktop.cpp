@@ -102,7 +102,8 @@ bool WaylandDesktop::startWeston(QSize screen, const std::string &xDisplay)
     launch.argv = {"weston",
                    xDisplay.empty() ? "--backend=headless-backend.so" : "--backend=x11-backend.so",
                    "--use-pixman",
-                   "--debug", // lets weston-screenshooter take screenshots
+                   "--debug",       // lets weston-screenshooter take screenshots
+                   "--idle-time=0", // a blanked output stops its clients painting
                    "--socket=" + socket_,
                    "--config=" + ini,
                    "--log=" + runtimeDir_ + "/weston.log",

@@ -23,9 +23,9 @@ namespace e2e {
 // above and thin borders, outside the window's own size.
 inline constexpr QMargins kQtWaylandFrame{3, 30, 3, 3};
 
-// A window as the compositor shows it: a top-level or a pop-up (a menu).
+// A window as the compositor shows it: a top-level, a pop-up (a menu) or a subsurface of one.
 struct CompositorWindow {
-    std::string role;  // "xdg_toplevel", "xdg_popup"
+    std::string role;  // "xdg_toplevel", "xdg_popup", "wl_subsurface"
     std::string title; // empty for a pop-up
     pid_t pid = 0;
     QRect frame;  // all of its surface on the output, the frame Qt draws included
@@ -57,8 +57,11 @@ public:
     DisplayEnvironment environment() const;
     // The whole output as weston-screenshooter saves it; a null image when that failed.
     QImage screenshot() const;
-    // The windows on the output, topmost first, from the compositor's scene graph.
+    // The windows on the output and their subsurfaces, topmost first, from the compositor's
+    // scene graph.
     std::vector<CompositorWindow> windows() const;
+    // The subsurfaces of the program `pid` shown now.
+    std::vector<CompositorWindow> subsurfaces(pid_t pid) const;
     // The top-level window with this title once the compositor shows it.
     std::optional<CompositorWindow> waitForWindow(const std::string &title, Millis timeout) const;
     // The first pop-up of the program `pid` once the compositor shows one.

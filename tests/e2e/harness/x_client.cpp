@@ -112,6 +112,29 @@ void XClient::click(unsigned long window, QPoint at, unsigned button)
     pause();
 }
 
+void XClient::drag(unsigned long window, QPoint from, QPoint to)
+{
+    if (!display_)
+        return;
+    const QPoint origin = geometry(window).topLeft();
+    const auto moveTo = [&](QPoint at) {
+        XTestFakeMotionEvent(display_, -1, origin.x() + at.x(), origin.y() + at.y(), CurrentTime);
+        XSync(display_, False);
+        pause();
+    };
+    moveTo(from);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XSync(display_, False);
+    pause();
+    // In steps, as a hand moves: a compositor follows motion, not jumps.
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i)
+        moveTo(from + (to - from) * i / kSteps);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+    pause();
+}
+
 void XClient::close(unsigned long window)
 {
     if (!display_)

@@ -110,6 +110,8 @@ public:
     QRect geometry(unsigned long window);
     // Mouse press and release at a point of the window's client area.
     void click(unsigned long window, QPoint at, unsigned button = 1);
+    // The left button pressed at `from`, the pointer moved to `to` and the button released there.
+    void drag(unsigned long window, QPoint from, QPoint to);
     // Press and release of a key named as X names it: "Tab", "Right", "space", "Home".
     void key(const char *keysymName);
     // Asks the window to close, as a window manager's close button does.

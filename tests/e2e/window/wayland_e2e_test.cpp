@@ -174,6 +174,23 @@ TEST_F(WaylandE2E, The25kPresetStartedReadAndEndedThroughTheAccessibilityBus)
     EXPECT_EQ(program->stderrText(), "");
 }
 
+TEST_F(WaylandE2E, ThePanelHasASurfaceOfItsOwnAtItsPlaceAndSize)
+{
+    const QRect place(window.opaque.topLeft() + kResultPaint.topLeft(), kResultPaint.size());
+    std::vector<e2e::CompositorWindow> surfaces;
+    e2e::waitUntil(
+        [&] {
+            surfaces = desktop.subsurfaces(program->pid());
+            return !surfaces.empty();
+        },
+        kWait);
+    ASSERT_EQ(surfaces.size(), 1u) << "one surface besides the window's: the panel's";
+    EXPECT_EQ(surfaces[0].frame, place);
+
+    // The panel's pixels on the screen during and after a run, its lines, are the 25k test's.
+    EXPECT_EQ(program->stderrText(), "");
+}
+
 class WaylandMonitorE2E : public WaylandE2E {
 protected:
     std::vector<std::string> arguments() const override { return {"--monitor"}; }

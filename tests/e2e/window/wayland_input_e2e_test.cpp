@@ -20,7 +20,9 @@ const std::string kCaption = "ADC Bulk Continuous \"Ring\" E-Test";
 const std::string kCompositorWindow = "Weston Compositor - screen0";
 constexpr QSize kOutput{1600, 1200};
 constexpr QSize kMonitorSize{1280, 900};
+constexpr QSize kFormSize{711, 761};
 constexpr QRect kResultPaint{8, 192, 217, 513};
+constexpr QPoint kStart{8 + 108, 86 + 12};
 constexpr QPoint kGroupBox1{240, 216};
 constexpr QPoint kRadioOutput = kGroupBox1 + QPoint(8 + 30, 48 + 8);
 constexpr QPoint kBit3{kGroupBox1.x() + 248 + 12, kGroupBox1.y() + 32 + 12};
@@ -60,6 +62,15 @@ protected:
         client.click(output, window.opaque.topLeft() + inWindow, button);
     }
 
+    // Starts a run with the Start button; true once the first read is done.
+    bool startRun()
+    {
+        click(kStart);
+        return waitForTrace("ADC_ReadData ").has_value();
+    }
+
+    bool popupShown() { return desktop.waitForPopup(program->pid(), Millis(0)).has_value(); }
+
     std::optional<std::string> waitForTrace(const std::string &prefix)
     {
         return program->waitForTrace([&](const std::string &l) { return l.starts_with(prefix); },
@@ -96,6 +107,89 @@ TEST_F(WaylandInputE2E, ContextMenuAndPortAPictureTakeThePointer)
     const auto monitor = desktop.waitForWindow("Stream Monitor", kWait);
     ASSERT_TRUE(monitor.has_value()) << "\"Stream Monitor...\" opened no monitor";
     EXPECT_EQ(monitor->opaque.size(), kMonitorSize);
+    EXPECT_EQ(program->stderrText(), "");
+}
+
+TEST_F(WaylandInputE2E, ThePanelsContextMenuOpensAllOverItDuringARun)
+{
+    ASSERT_TRUE(startRun());
+    const QPoint inPanel[] = {{1, 1}, {108, 8}, {100, 300}, {215, 511}};
+    for (const QPoint at : inPanel) {
+        SCOPED_TRACE(testing::Message() << "right click at " << at.x() << ", " << at.y());
+        const std::size_t reads = program->trace().size();
+        click(kResultPaint.topLeft() + at, 3);
+        const auto menu = desktop.waitForPopup(program->pid(), kWait);
+        ASSERT_TRUE(menu.has_value()) << "the right click opened no menu";
+        client.key("Escape");
+        EXPECT_TRUE(e2e::waitUntil([&] { return !popupShown(); }, kWait)) << "Escape left it";
+        EXPECT_TRUE(e2e::waitUntil([&] { return program->trace().size() > reads; }, kWait))
+            << "the run stopped reading";
+    }
+    // The menu's first item, from the panel's far corner.
+    click(kResultPaint.topLeft() + inPanel[3], 3);
+    const auto menu = desktop.waitForPopup(program->pid(), kWait);
+    ASSERT_TRUE(menu.has_value());
+    client.click(output, menu->frame.topLeft() + QPoint(40, 12));
+    EXPECT_TRUE(desktop.waitForWindow("Stream Monitor", kWait).has_value())
+        << "\"Stream Monitor...\" opened no monitor";
+    EXPECT_EQ(program->stderrText(), "");
+}
+
+TEST_F(WaylandInputE2E, TheFormResizedThePanelsSurfaceFollowsAndTakesItsMenu)
+{
+    ASSERT_EQ(window.opaque.size(), kFormSize);
+    ASSERT_TRUE(startRun());
+    // Qt's frame resizes the window from its bottom-right corner.
+    const QPoint corner = window.frame.bottomRight() - QPoint(1, 1);
+    const QPoint grow(120, 90);
+    client.drag(output, corner, corner + grow);
+    std::optional<e2e::CompositorWindow> resized;
+    e2e::waitUntil(
+        [&] {
+            resized = desktop.waitForWindow(kCaption, kWait);
+            return resized && resized->opaque.size() != kFormSize;
+        },
+        kWait);
+    ASSERT_TRUE(resized.has_value());
+    const QSize size = resized->opaque.size();
+    ASSERT_NE(size, kFormSize) << "the drag resized nothing";
+    EXPECT_GT(size.height(), kFormSize.height());
+
+    // The panel keeps its top and its distance to the bottom, its surface with it.
+    const QRect panel(kResultPaint.topLeft(),
+                      kResultPaint.size() + QSize(0, size.height() - kFormSize.height()));
+    const QRect place(resized->opaque.topLeft() + panel.topLeft(), panel.size());
+    std::vector<e2e::CompositorWindow> surfaces;
+    EXPECT_TRUE(e2e::waitUntil(
+        [&] {
+            surfaces = desktop.subsurfaces(program->pid());
+            return surfaces.size() == 1 && surfaces[0].frame == place;
+        },
+        kWait))
+        << "the panel's surface is not at " << place.x() << ", " << place.y() << " "
+        << place.width() << " x " << place.height();
+    save(desktop.screenshot(), "wayland_resized.png");
+
+    // Its grown part takes the right click as the rest.
+    window = *resized;
+    click(panel.bottomLeft() + QPoint(100, -20), 3);
+    EXPECT_TRUE(desktop.waitForPopup(program->pid(), kWait).has_value())
+        << "the right click below the panel's first size opened no menu";
+    client.key("Escape");
+    EXPECT_EQ(program->stderrText(), "");
+}
+
+TEST_F(WaylandInputE2E, ClosingDuringARunEndsTheProgramWithItsNormalExitCode)
+{
+    ASSERT_TRUE(startRun());
+    client.click(output,
+                 window.frame.topLeft() + QPoint(window.frame.width(), 0) + kCloseFromTopRight);
+    const std::optional<int> code = program->waitForExit(kWait);
+    ASSERT_TRUE(code.has_value()) << "still running after its close button";
+    EXPECT_FALSE(program->endedBySignal());
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(e2e::waitUntil([&] { return desktop.windows().empty(); }, kWait))
+        << "a window or a surface left behind";
     EXPECT_EQ(program->stderrText(), "");
 }
 
