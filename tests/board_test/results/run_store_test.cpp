@@ -1,5 +1,6 @@
 #include "faulty_database.h"
 #include "line_fixture.h"
+#include "qt_printers.h"
 #include "run_store.h"
 #include "schema.h"
 #include "sqlite_database.h"

@@ -1,6 +1,7 @@
 // A station killed (SIGKILL) at each point of a run's write: the database afterwards holds the
 // run whole or not at all, and the runs stored before it.
 #include "line_fixture.h"
+#include "qt_printers.h"
 #include "run_store.h"
 #include "sqlite_database.h"
 #include "store_reading.h"
