@@ -92,11 +92,12 @@ void refuseNewer(Database &db, int version)
 
 int schemaVersion(Database &db)
 {
-    Transaction t(db);
-    createVersionTable(db);
-    const int version = readVersion(db);
-    t.commit();
-    return version;
+    // Read without writing: a database without the version table has no schema yet.
+    try {
+        return readVersion(db);
+    } catch (const DatabaseError &) {
+        return 0;
+    }
 }
 
 void migrate(Database &db, int upTo)

@@ -17,7 +17,7 @@ inline constexpr int kSchemaVersion = 2;
 // one database to another unchanged), times as ISO 8601 UTC texts (they sort as times).
 const std::vector<QStringList> &migrations();
 
-// The schema's version in `db`: 0 for an empty database.
+// The schema's version in `db`, read without writing: 0 for an empty database.
 int schemaVersion(Database &db);
 
 // Brings `db` to kSchemaVersion in one transaction, or to `upTo` (tests make older ones). A
