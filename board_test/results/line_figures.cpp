@@ -88,8 +88,37 @@ std::optional<double> capability(const MeasurementFigures &m)
 const QString kMeasurementJoin =
     QStringLiteral(" FROM measurement m JOIN run r ON r.run_id = m.run_id"
                    " JOIN step s ON s.run_id = m.run_id AND s.step_index = m.step_index WHERE");
+// A measurement is known by its step's place in the plan, its name, what it was taken on, its
+// units and limits: the order of the index measurement_by_key, so that the figures are summed
+// in one pass over that index, without a join or a sort per value.
 const QString kMeasurementKey =
-    QStringLiteral("s.name, m.name, m.taken_on, m.units, m.low_limit, m.high_limit");
+    QStringLiteral("m.step_index, m.name, m.taken_on, m.units, m.low_limit, m.high_limit");
+
+// The measurements of the selected runs, as those of all runs but the few left out: a small set
+// to look each value's run up in.
+QString ofSelectedRuns(const Where &w)
+{
+    return QStringLiteral(" m.run_id NOT IN (SELECT r.run_id FROM run r WHERE NOT (") +
+           selected(w) + QStringLiteral("))");
+}
+
+// A step's name in one run, for a figure summed over its place in the plan.
+class StepNames {
+public:
+    explicit StepNames(Database &db)
+        : stmt_(db.prepare(
+              QStringLiteral("SELECT name FROM step WHERE run_id = $1 AND step_index = $2")))
+    {
+    }
+    QString of(const Value &runId, const Value &stepIndex)
+    {
+        const auto rows = stmt_->query({runId, stepIndex});
+        return rows.empty() ? QString() : toText(rows.front().front());
+    }
+
+private:
+    std::unique_ptr<Statement> stmt_;
+};
 
 QString keyOf(const Row &row)
 {
@@ -115,17 +144,19 @@ double spreadOf(int count, double mean, double sumOfSquares)
 std::vector<MeasurementFigures> measurementsOf(Database &db, const Where &w)
 {
     std::vector<MeasurementFigures> out;
+    StepNames steps(db);
     const auto rows = db.query(
         QStringLiteral("SELECT ") + kMeasurementKey +
             QStringLiteral(", COUNT(m.value), AVG(m.value), SUM(m.value * m.value),"
-                           " SUM(CASE WHEN m.outcome IN ('failed', 'error') THEN 1 ELSE 0 END)") +
-            kMeasurementJoin + selected(w) + QStringLiteral(" GROUP BY ") + kMeasurementKey +
-            QStringLiteral(" ORDER BY MIN(m.step_index), MIN(m.measurement_index), ") +
-            kMeasurementKey,
+                           " SUM(CASE WHEN m.outcome IN ('failed', 'error') THEN 1 ELSE 0 END),"
+                           " MIN(m.run_id) FROM measurement m WHERE") +
+            ofSelectedRuns(w) + QStringLiteral(" GROUP BY ") + kMeasurementKey +
+            QStringLiteral(" ORDER BY m.step_index, MIN(m.measurement_index), m.name, m.taken_on"),
         w.params);
     for (const Row &row : rows) {
         MeasurementFigures m;
-        m.step = toText(row[0]);
+        m.stepIndex = int(toInt(row[0]));
+        m.step = steps.of(row[10], row[0]);
         m.name = toText(row[1]);
         m.takenOn = toText(row[2]);
         m.units = toText(row[3]);
@@ -145,7 +176,7 @@ void addValues(Database &db, const Where &w, std::vector<MeasurementFigures> &fi
 {
     QHash<QString, MeasurementFigures *> byKey;
     for (MeasurementFigures &m : figures) {
-        const Row key{m.step,
+        const Row key{std::int64_t(m.stepIndex),
                       m.name,
                       m.takenOn,
                       m.units,
@@ -153,8 +184,10 @@ void addValues(Database &db, const Where &w, std::vector<MeasurementFigures> &fi
                       m.high ? Value(*m.high) : Value()};
         byKey.insert(keyOf(key), &m);
     }
-    db.prepare(QStringLiteral("SELECT ") + kMeasurementKey + QStringLiteral(", m.value") +
-               kMeasurementJoin + selected(w) +
+    db.prepare(QStringLiteral("SELECT ") + kMeasurementKey +
+               QStringLiteral(", m.value FROM measurement m JOIN run r ON r.run_id = m.run_id"
+                              " WHERE") +
+               selected(w) +
                QStringLiteral(" AND m.value IS NOT NULL"
                               " ORDER BY r.start_utc, r.run_id, m.step_index, m.measurement_index"))
         ->forEach(w.params, [&](const Row &row) {
@@ -166,12 +199,13 @@ void addValues(Database &db, const Where &w, std::vector<MeasurementFigures> &fi
 std::vector<ParetoRow> paretoOf(Database &db, const Where &w)
 {
     std::vector<ParetoRow> out;
-    for (const Row &row : db.query(QStringLiteral("SELECT s.name, m.name, m.taken_on, COUNT(*)") +
-                                       kMeasurementJoin + selected(w) +
-                                       QStringLiteral(" AND m.outcome IN ('failed', 'error')"
-                                                      " GROUP BY s.name, m.name, m.taken_on"),
-                                   w.params))
-        out.push_back({false, toText(row[0]),
+    StepNames steps(db);
+    for (const Row &row : db.query(
+             QStringLiteral("SELECT m.step_index, m.name, m.taken_on, COUNT(*), MIN(m.run_id)"
+                            " FROM measurement m WHERE m.outcome IN ('failed', 'error') AND") +
+                 ofSelectedRuns(w) + QStringLiteral(" GROUP BY m.step_index, m.name, m.taken_on"),
+             w.params))
+        out.push_back({false, steps.of(row[4], row[0]),
                        QStringLiteral("%1 on %2").arg(toText(row[1]), toText(row[2])),
                        int(toInt(row[3]))});
     for (const Row &row :

@@ -9,7 +9,7 @@
 namespace results {
 
 // The version this program writes and reads; a database at an older one is migrated.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // The statements that take a database from version `n - 1` to `n` (index n - 1), written once
 // for SQLite and PostgreSQL alike: TEXT, BIGINT and DOUBLE PRECISION only, no generated keys (a
