@@ -27,44 +27,45 @@ QString unitRuns(const Where &w)
            selected(w) + QStringLiteral(") ");
 }
 
+// Each unit's first passing attempt, whether its first and its last attempt passed, its runs
+// and passed runs, summed over the units alike: one pass over the runs for every yield. Runs
+// without a serial are one group that counts only by run.
 LineYield yieldOf(Database &db, const Where &w)
 {
     LineYield y;
-    const Row row =
-        db.query(
-              unitRuns(w) +
-                  QStringLiteral("SELECT"
-                                 " SUM(CASE WHEN serial <> '' AND n = 1 THEN 1 ELSE 0 END),"
-                                 " SUM(CASE WHEN serial <> '' AND n = 1 AND verdict = 'passed'"
-                                 " THEN 1 ELSE 0 END),"
-                                 " SUM(CASE WHEN serial <> '' AND n = total AND verdict = 'passed'"
-                                 " THEN 1 ELSE 0 END),"
-                                 " COUNT(*), SUM(CASE WHEN verdict = 'passed' THEN 1 ELSE 0 END)"
-                                 " FROM sel"),
-              w.params)
-            .at(0);
-    y.units = int(toInt(row[0]));
-    y.firstPassUnits = int(toInt(row[1]));
-    y.finalPassUnits = int(toInt(row[2]));
-    y.runs = int(toInt(row[3]));
-    y.passedRuns = int(toInt(row[4]));
+    const auto groups = db.query(
+        unitRuns(w) +
+            QStringLiteral(
+                "SELECT is_unit, first_pass, COUNT(*), SUM(first_ok), SUM(final_ok), SUM(runs),"
+                " SUM(passed) FROM (SELECT CASE WHEN serial <> '' THEN 1 ELSE 0 END AS is_unit,"
+                " MIN(CASE WHEN verdict = 'passed' THEN n END) AS first_pass,"
+                " MAX(CASE WHEN n = 1 AND verdict = 'passed' THEN 1 ELSE 0 END) AS first_ok,"
+                " MAX(CASE WHEN n = total AND verdict = 'passed' THEN 1 ELSE 0 END) AS final_ok,"
+                " COUNT(*) AS runs, SUM(CASE WHEN verdict = 'passed' THEN 1 ELSE 0 END) AS passed"
+                " FROM sel GROUP BY serial, plan_name) u GROUP BY is_unit, first_pass"),
+        w.params);
+    for (const Row &g : groups) {
+        y.runs += int(toInt(g[5]));
+        y.passedRuns += int(toInt(g[6]));
+        if (toInt(g[0]) == 0)
+            continue;
+        const int units = int(toInt(g[2]));
+        y.units += units;
+        y.firstPassUnits += int(toInt(g[3]));
+        y.finalPassUnits += int(toInt(g[4]));
+        if (!isNull(g[1])) {
+            const auto attempt = std::size_t(toInt(g[1]));
+            if (y.passedByAttempt.size() < attempt)
+                y.passedByAttempt.resize(attempt, 0);
+            y.passedByAttempt[attempt - 1] += units;
+        }
+    }
     y.interruptedRuns = int(toInt(
         db.query(QStringLiteral("SELECT COUNT(*) FROM run r WHERE r.verdict = 'interrupted'") +
                      w.sql,
                  w.params)
             .at(0)
             .at(0)));
-    const auto attempts = db.query(
-        unitRuns(w) + QStringLiteral("SELECT first_pass, COUNT(*) FROM (SELECT"
-                                     " MIN(CASE WHEN verdict = 'passed' THEN n END) AS first_pass"
-                                     " FROM sel WHERE serial <> '' GROUP BY serial, plan_name) u"
-                                     " WHERE first_pass IS NOT NULL GROUP BY first_pass"
-                                     " ORDER BY first_pass"),
-        w.params);
-    for (const Row &a : attempts) {
-        y.passedByAttempt.resize(std::size_t(toInt(a[0])), 0);
-        y.passedByAttempt.back() = int(toInt(a[1]));
-    }
     return y;
 }
 
