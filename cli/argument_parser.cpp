@@ -23,8 +23,9 @@ void describe(QCommandLineParser &parser)
         QStringLiteral("Runs one continuous ring acquisition on the data-acquisition device, "
                        "reading as fast as reads return, and gives a verdict on the stream.\n"
                        "Instead of a run it can test the board (--board-test), write a recording "
-                       "as CSV (--export-csv) or write the default board-test plan "
-                       "(--print-default-plan). Each option names in brackets the modes it "
+                       "as CSV (--export-csv), write the default board-test plan "
+                       "(--print-default-plan) or report on the runs of a line of stations "
+                       "(--line-report). Each option names in brackets the modes it "
                        "applies to; given in another, it is a usage error."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const OptionRow &row : optionTable())
@@ -63,9 +64,10 @@ std::optional<QString> checkArguments(Mode mode, const QStringList &positional)
     return std::nullopt;
 }
 
-ParseOutcome applyOptions(const QCommandLineParser &parser)
+ParseOutcome applyOptions(const QCommandLineParser &parser, Mode mode)
 {
     ParseOutcome out;
+    out.options.mode = mode;
     for (const OptionRow &row : optionTable()) {
         if (!parser.isSet(row.names.first()))
             continue;
@@ -98,7 +100,7 @@ ParseOutcome parseArguments(const QStringList &arguments)
     const QStringList positional = parser.positionalArguments();
     if (auto error = checkArguments(std::get<Mode>(mode), positional))
         return usageError(*error);
-    ParseOutcome out = applyOptions(parser);
+    ParseOutcome out = applyOptions(parser, std::get<Mode>(mode));
     if (out.kind == Kind::Run && out.options.exportCsv)
         out.options.exportCsv->out = positional.first();
     if (out.kind == Kind::Run && out.options.boardTest && !positional.isEmpty())

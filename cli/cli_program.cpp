@@ -4,6 +4,7 @@
 #include "csv_export.h"
 #include "device_listing.h"
 #include "exit_codes.h"
+#include "line_report_session.h"
 #include "progress_line.h"
 #include "run_session.h"
 #include "selected_device.h"
@@ -69,7 +70,8 @@ int exportRecording(const CsvExportRequest &request, Environment &env)
 int runOnDevice(const Options &o, Environment &env)
 {
     if (o.boardTest)
-        return runBoardTestSession(*o.boardTest, o.json, env);
+        return runBoardTestSession(*o.boardTest, o.json,
+                                   o.resultsDb.isEmpty() ? env.defaultResultsDb : o.resultsDb, env);
     return int(RunSession(o, env).run());
 }
 
@@ -106,6 +108,8 @@ int runProgram(const QStringList &arguments, Environment &env)
         return exportRecording(*o.exportCsv, env);
     if (o.listDevices)
         return listDevices(env);
+    if (o.lineReport)
+        return runLineReport(*o.lineReport, o.json, env);
     if (!o.deviceIndex)
         return runOnDevice(o, env);
     if (const auto refused = refuseMissingDevice(*o.deviceIndex, env))
@@ -114,7 +118,7 @@ int runProgram(const QStringList &arguments, Environment &env)
     Environment onIndex{selected,      env.counter,     env.out,
                         env.err,       env.progress,    env.stopRequested,
                         env.version,   env.libraryFile, env.beforeEachRecordedWrite,
-                        env.outStream, env.boardNames};
+                        env.outStream, env.boardNames,  env.defaultResultsDb};
     return runOnDevice(o, onIndex);
 }
 

@@ -28,11 +28,13 @@ USES = {
     "board_test/plan": ["interface"],
     "board_test/engine": ["board_test/plan", "board_test/analysis", "core/acquisition"],
     "board_test/record": ["board_test/engine", "core/recorder"],
+    "board_test/results": ["board_test/engine"],
     "board_test/plots": ["board_test/engine"],
     "board_test/report": ["board_test/plots", "board_test/record"],
-    "board_test/test_window": ["board_test/report", "widgets"],
+    "board_test/line_report": ["board_test/report", "board_test/results"],
+    "board_test/test_window": ["board_test/report", "board_test/results", "widgets"],
     "monitor": ["core/recorder", "widgets"],
-    "cli": ["board_test/report"],
+    "cli": ["board_test/report", "board_test/line_report"],
     "window/resources": [],
     "window/digital_io": ["interface"],
     "window/analog_out": ["core/common"],
@@ -53,8 +55,10 @@ NO_QT = {
     "board_test/plan": GUI_AND_WIDGETS,
     "board_test/engine": GUI_AND_WIDGETS,
     "board_test/record": GUI_AND_WIDGETS,
+    "board_test/results": GUI_AND_WIDGETS,
     "board_test/plots": WIDGETS,
     "board_test/report": WIDGETS,
+    "board_test/line_report": WIDGETS,
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cpp")

@@ -1,0 +1,315 @@
+#include "line_figures.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+namespace results {
+namespace {
+
+// Every query's selection, with what it joins: the run as r.
+QString selected(const Where &w)
+{
+    return QStringLiteral(" r.verdict <> 'interrupted'") + w.sql;
+}
+
+// Each unit's runs numbered in the order they started, across stations.
+QString unitRuns(const Where &w)
+{
+    return QStringLiteral("WITH sel AS (SELECT r.serial, r.plan_name, r.verdict,"
+                          " ROW_NUMBER() OVER (PARTITION BY r.serial, r.plan_name"
+                          " ORDER BY r.start_utc, r.run_id) AS n,"
+                          " COUNT(*) OVER (PARTITION BY r.serial, r.plan_name) AS total"
+                          " FROM run r WHERE") +
+           selected(w) + QStringLiteral(") ");
+}
+
+// Each unit's first passing attempt, whether its first and its last attempt passed, its runs
+// and passed runs, summed over the units alike: one pass over the runs for every yield. Runs
+// without a serial are one group that counts only by run.
+LineYield yieldOf(Database &db, const Where &w)
+{
+    LineYield y;
+    const auto groups = db.query(
+        unitRuns(w) +
+            QStringLiteral(
+                "SELECT is_unit, first_pass, COUNT(*), SUM(first_ok), SUM(final_ok), SUM(runs),"
+                " SUM(passed) FROM (SELECT CASE WHEN serial <> '' THEN 1 ELSE 0 END AS is_unit,"
+                " MIN(CASE WHEN verdict = 'passed' THEN n END) AS first_pass,"
+                " MAX(CASE WHEN n = 1 AND verdict = 'passed' THEN 1 ELSE 0 END) AS first_ok,"
+                " MAX(CASE WHEN n = total AND verdict = 'passed' THEN 1 ELSE 0 END) AS final_ok,"
+                " COUNT(*) AS runs, SUM(CASE WHEN verdict = 'passed' THEN 1 ELSE 0 END) AS passed"
+                " FROM sel GROUP BY serial, plan_name) u GROUP BY is_unit, first_pass"),
+        w.params);
+    for (const Row &g : groups) {
+        y.runs += int(toInt(g[5]));
+        y.passedRuns += int(toInt(g[6]));
+        if (toInt(g[0]) == 0)
+            continue;
+        const int units = int(toInt(g[2]));
+        y.units += units;
+        y.firstPassUnits += int(toInt(g[3]));
+        y.finalPassUnits += int(toInt(g[4]));
+        if (!isNull(g[1])) {
+            const auto attempt = std::size_t(toInt(g[1]));
+            if (y.passedByAttempt.size() < attempt)
+                y.passedByAttempt.resize(attempt, 0);
+            y.passedByAttempt[attempt - 1] += units;
+        }
+    }
+    y.interruptedRuns = int(toInt(
+        db.query(QStringLiteral("SELECT COUNT(*) FROM run r WHERE r.verdict = 'interrupted'") +
+                     w.sql,
+                 w.params)
+            .at(0)
+            .at(0)));
+    return y;
+}
+
+std::optional<double> optionalReal(const Value &v)
+{
+    return isNull(v) ? std::nullopt : std::optional<double>(toDouble(v));
+}
+
+std::optional<double> capability(const MeasurementFigures &m)
+{
+    if (m.count < 2 || !(m.sd > 0) || (!m.low && !m.high))
+        return std::nullopt;
+    double cpk = INFINITY;
+    if (m.high)
+        cpk = std::min(cpk, (*m.high - m.mean) / (3 * m.sd));
+    if (m.low)
+        cpk = std::min(cpk, (m.mean - *m.low) / (3 * m.sd));
+    return cpk;
+}
+
+const QString kMeasurementJoin =
+    QStringLiteral(" FROM measurement m JOIN run r ON r.run_id = m.run_id"
+                   " JOIN step s ON s.run_id = m.run_id AND s.step_index = m.step_index WHERE");
+// A measurement is known by its step's place in the plan, its name, what it was taken on, its
+// units and limits: the order of the index measurement_by_key, so that the figures are summed
+// in one pass over that index, without a join or a sort per value.
+const QString kMeasurementKey =
+    QStringLiteral("m.step_index, m.name, m.taken_on, m.units, m.low_limit, m.high_limit");
+
+// The measurements of the selected runs, as those of all runs but the few left out: a small set
+// to look each value's run up in.
+QString ofSelectedRuns(const Where &w)
+{
+    return QStringLiteral(" m.run_id NOT IN (SELECT r.run_id FROM run r WHERE NOT (") +
+           selected(w) + QStringLiteral("))");
+}
+
+// A step's name in one run, for a figure summed over its place in the plan.
+class StepNames {
+public:
+    explicit StepNames(Database &db)
+        : stmt_(db.prepare(
+              QStringLiteral("SELECT name FROM step WHERE run_id = $1 AND step_index = $2")))
+    {
+    }
+    QString of(const Value &runId, const Value &stepIndex)
+    {
+        const auto rows = stmt_->query({runId, stepIndex});
+        return rows.empty() ? QString() : toText(rows.front().front());
+    }
+
+private:
+    std::unique_ptr<Statement> stmt_;
+};
+
+QString keyOf(const Row &row)
+{
+    QStringList parts;
+    for (std::size_t i = 0; i < 6; ++i)
+        parts << (isNull(row[i]) ? QStringLiteral("-") : toText(row[i]));
+    return parts.join(QChar(0x1f));
+}
+
+// The sample standard deviation from the sum of squares. What is left of the squares after the
+// mean's share is taken off is rounding alone below a few parts in 1e16 per value summed: equal
+// values have no spread, not one of 1e-8 of their size.
+double spreadOf(int count, double mean, double sumOfSquares)
+{
+    if (count < 2)
+        return 0;
+    const double squares = sumOfSquares - count * mean * mean;
+    const double rounding = 4.0 * count * std::numeric_limits<double>::epsilon() * sumOfSquares;
+    return squares > rounding ? std::sqrt(squares / (count - 1)) : 0.0;
+}
+
+// Count, mean and spread in one pass: sums of the values and their squares.
+std::vector<MeasurementFigures> measurementsOf(Database &db, const Where &w)
+{
+    std::vector<MeasurementFigures> out;
+    StepNames steps(db);
+    const auto rows = db.query(
+        QStringLiteral("SELECT ") + kMeasurementKey +
+            QStringLiteral(", COUNT(m.value), AVG(m.value), SUM(m.value * m.value),"
+                           " SUM(CASE WHEN m.outcome IN ('failed', 'error') THEN 1 ELSE 0 END),"
+                           " MIN(m.run_id) FROM measurement m WHERE") +
+            ofSelectedRuns(w) + QStringLiteral(" GROUP BY ") + kMeasurementKey +
+            QStringLiteral(" ORDER BY m.step_index, MIN(m.measurement_index), m.name, m.taken_on"),
+        w.params);
+    for (const Row &row : rows) {
+        MeasurementFigures m;
+        m.stepIndex = int(toInt(row[0]));
+        m.step = steps.of(row[10], row[0]);
+        m.name = toText(row[1]);
+        m.takenOn = toText(row[2]);
+        m.units = toText(row[3]);
+        m.low = optionalReal(row[4]);
+        m.high = optionalReal(row[5]);
+        m.count = int(toInt(row[6]));
+        m.mean = toDouble(row[7]);
+        m.failed = int(toInt(row[9]));
+        m.sd = spreadOf(m.count, m.mean, toDouble(row[8]));
+        m.cpk = capability(m);
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+void addValues(Database &db, const Where &w, std::vector<MeasurementFigures> &figures)
+{
+    QHash<QString, MeasurementFigures *> byKey;
+    for (MeasurementFigures &m : figures) {
+        const Row key{std::int64_t(m.stepIndex),
+                      m.name,
+                      m.takenOn,
+                      m.units,
+                      m.low ? Value(*m.low) : Value(),
+                      m.high ? Value(*m.high) : Value()};
+        byKey.insert(keyOf(key), &m);
+    }
+    db.prepare(QStringLiteral("SELECT ") + kMeasurementKey +
+               QStringLiteral(", m.value FROM measurement m JOIN run r ON r.run_id = m.run_id"
+                              " WHERE") +
+               selected(w) +
+               QStringLiteral(" AND m.value IS NOT NULL"
+                              " ORDER BY r.start_utc, r.run_id, m.step_index, m.measurement_index"))
+        ->forEach(w.params, [&](const Row &row) {
+            if (MeasurementFigures *m = byKey.value(keyOf(row)))
+                m->values.push_back(toDouble(row[6]));
+        });
+}
+
+std::vector<ParetoRow> paretoOf(Database &db, const Where &w)
+{
+    std::vector<ParetoRow> out;
+    StepNames steps(db);
+    for (const Row &row : db.query(
+             QStringLiteral("SELECT m.step_index, m.name, m.taken_on, COUNT(*), MIN(m.run_id)"
+                            " FROM measurement m WHERE m.outcome IN ('failed', 'error') AND") +
+                 ofSelectedRuns(w) + QStringLiteral(" GROUP BY m.step_index, m.name, m.taken_on"),
+             w.params))
+        out.push_back({false, steps.of(row[4], row[0]),
+                       QStringLiteral("%1 on %2").arg(toText(row[1]), toText(row[2])),
+                       int(toInt(row[3]))});
+    for (const Row &row :
+         db.query(QStringLiteral("SELECT s.name, s.fixture_error, COUNT(*) FROM step s"
+                                 " JOIN run r ON r.run_id = s.run_id WHERE") +
+                      selected(w) +
+                      QStringLiteral(" AND s.fixture_error <> '' GROUP BY s.name, s.fixture_error"),
+                  w.params))
+        out.push_back({true, toText(row[0]), toText(row[1]), int(toInt(row[2]))});
+    std::stable_sort(out.begin(), out.end(), [](const ParetoRow &a, const ParetoRow &b) {
+        if (a.count != b.count)
+            return a.count > b.count;
+        return std::tie(a.step, a.what) < std::tie(b.step, b.what);
+    });
+    return out;
+}
+
+// Units run more than once, interrupted runs included: each run again is a retest.
+std::vector<RetestRow> retestsOf(Database &db, const Where &w)
+{
+    std::vector<RetestRow> out;
+    const auto rows = db.query(
+        QStringLiteral("WITH sel AS (SELECT r.serial, r.plan_name, r.verdict, r.start_utc,"
+                       " r.run_id, COUNT(*) OVER (PARTITION BY r.serial, r.plan_name) AS total"
+                       " FROM run r WHERE r.serial <> ''") +
+            w.sql +
+            QStringLiteral(") SELECT serial, plan_name, verdict, start_utc FROM sel"
+                           " WHERE total > 1 ORDER BY serial, plan_name, start_utc, run_id"),
+        w.params);
+    for (const Row &row : rows) {
+        const QString serial = toText(row[0]), plan = toText(row[1]);
+        if (out.empty() || out.back().serial != serial || out.back().plan != plan)
+            out.push_back({serial, plan, {}, toText(row[3]), {}});
+        out.back().verdicts << toText(row[2]);
+        out.back().lastUtc = toText(row[3]);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const RetestRow &a, const RetestRow &b) {
+        return a.verdicts.size() > b.verdicts.size();
+    });
+    return out;
+}
+
+} // namespace
+
+std::optional<double> share(int part, int whole)
+{
+    return whole > 0 ? std::optional<double>(double(part) / whole) : std::nullopt;
+}
+
+LineFigures lineFigures(Database &db, const LineSelection &selection, bool values)
+{
+    const Where w = whereOf(selection);
+    LineFigures f;
+    f.yield = yieldOf(db, w);
+    f.measurements = measurementsOf(db, w);
+    if (values)
+        addValues(db, w, f.measurements);
+    f.pareto = paretoOf(db, w);
+    f.retests = retestsOf(db, w);
+    return f;
+}
+
+std::vector<HistoryRun> serialHistory(Database &db, const LineSelection &selection)
+{
+    const Where w = whereOf(selection);
+    std::vector<HistoryRun> runs;
+    QHash<QString, std::size_t> index;
+    for (const Row &row : db.query(
+             QStringLiteral("SELECT r.run_id, r.start_utc, r.station, r.operator_name,"
+                            " r.plan_name, r.attempt, r.verdict, r.verdict_reason, r.duration_s"
+                            " FROM run r WHERE 1 = 1") +
+                 w.sql + QStringLiteral(" ORDER BY r.start_utc, r.run_id"),
+             w.params)) {
+        index.insert(toText(row[0]), runs.size());
+        runs.push_back({toText(row[0]),
+                        toText(row[1]),
+                        toText(row[2]),
+                        toText(row[3]),
+                        toText(row[4]),
+                        int(toInt(row[5])),
+                        toText(row[6]),
+                        toText(row[7]),
+                        toDouble(row[8]),
+                        {}});
+    }
+    auto note = [&](const Row &row, const QString &text) {
+        if (const auto it = index.constFind(toText(row[0])); it != index.constEnd())
+            runs[*it].failures << text;
+    };
+    for (const Row &row :
+         db.query(QStringLiteral("SELECT m.run_id, s.name, m.name, m.taken_on") + kMeasurementJoin +
+                      QStringLiteral(" m.outcome IN ('failed', 'error')") + w.sql +
+                      QStringLiteral(" ORDER BY m.step_index, m.measurement_index"),
+                  w.params))
+        note(row,
+             QStringLiteral("%1: %2 on %3").arg(toText(row[1]), toText(row[2]), toText(row[3])));
+    for (const Row &row :
+         db.query(QStringLiteral("SELECT s.run_id, s.name, s.fixture_error FROM step s"
+                                 " JOIN run r ON r.run_id = s.run_id WHERE s.fixture_error <> ''") +
+                      w.sql + QStringLiteral(" ORDER BY s.step_index"),
+                  w.params))
+        note(row, QStringLiteral("%1: fixture error: %2").arg(toText(row[1]), toText(row[2])));
+    return runs;
+}
+
+} // namespace results
