@@ -153,7 +153,7 @@ TEST(Help, MarksEveryOptionWithTheModesItBelongsTo)
     CliHarness cli;
     ASSERT_EQ(cli.run({"--help"}), 0);
     const QString flowing = QString::fromUtf8(cli.out.text).simplified();
-    for (const char *text : {"--seconds <S> [run] Run", "--json [run, --board-test] Write",
+    for (const char *text : {"--seconds <S> [run] Run", "--json [run, --board-test, --summary] Write",
                              "With --board-test: write its record, as --results writes it, instead",
                              "--device-library <FILE> [all modes]", "--record <FILE> [run]",
                              "--raw <OUT.h5> [--board-test]", "--from <S> [--export-csv]",
