@@ -10,8 +10,8 @@ namespace recorder {
 
 namespace {
 
-// Rows of /scans read at once while building a summary: 4 MiB at 16 channels.
-constexpr std::uint64_t kBuildRows = 65536;
+// Bytes of /scans read at once while building a summary.
+constexpr std::uint64_t kBuildBytes = 4u << 20;
 
 } // namespace
 
@@ -63,10 +63,11 @@ bool RecordingView::State::buildFrom(std::uint64_t row, const ViewProgress &prog
     const std::vector<RecordedRun> pieces = runs.within(runs.firstScan(), runs.endScan());
     const double total = double(std::max<std::uint64_t>(runs.recordedScans(), 1));
     std::vector<float> samples;
+    const std::uint64_t buildRows = std::max<std::uint64_t>(1, kBuildBytes / (4u * channels));
     for (const RecordedRun &piece : pieces) {
         for (std::uint64_t done = 0; done < piece.scans;) {
             const std::uint64_t at = piece.row + done;
-            const std::uint64_t n = std::min(kBuildRows, piece.scans - done);
+            const std::uint64_t n = std::min(buildRows, piece.scans - done);
             if (at + n <= row) {
                 done += n;
                 continue;
