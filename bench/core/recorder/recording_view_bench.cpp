@@ -2,8 +2,11 @@
 // 1 hour by default) through the recorder's writer, evicts them from the page cache, and
 // measures in a fresh process each: open to the first whole view (1920 columns of every
 // channel), the data of new zooms, span statistics (the whole, ragged spans), and the
-// process's peak memory. Every measurement starts with the file out of the page cache. Removes the recordings at the end.
-//   recording_view_bench [--folder DIR] [--minutes M]...   (default: --minutes 1 --minutes 60)
+// process's peak memory. Every measurement starts with the file out of the page cache. Removes the
+// recordings at the end.
+//   recording_view_bench [--folder DIR] [--minutes M]... [--layout-1 yes]
+//     (default: --minutes 1 --minutes 60; with --layout-1 yes each is then measured again as a
+//     version 1 recording, whose summary the view builds when it opens it)
 //   recording_view_bench --view FILE                        (one measurement, used by the above)
 #include "recording_view.h"
 #include "recording_writer.h"
@@ -183,9 +186,35 @@ int view(const std::string &path)
     return 0;
 }
 
-int viewInChild(const char *self, const std::string &path)
+// The same recording as layout 1 would hold it: no summary, which the view then builds.
+bool dropSummary(const std::string &path)
 {
-    const char *argv[] = {self, "--view", path.c_str(), nullptr};
+    const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    const std::int32_t one = 1;
+    const hid_t version = H5Aopen(file, recorder::layout::kLayoutVersionAttr, H5P_DEFAULT);
+    const bool ok = H5Ldelete(file, recorder::layout::kSummary, H5P_DEFAULT) >= 0 &&
+                    H5Awrite(version, H5T_NATIVE_INT32, &one) >= 0;
+    H5Aclose(version);
+    return H5Fclose(file) >= 0 && ok;
+}
+
+// Opening a version 1 recording: its summary built from every scan.
+int openVersion1(const std::string &path)
+{
+    recorder::RecordingView v;
+    const auto t = Clock::now();
+    if (!v.open(path)) {
+        std::fprintf(stderr, "%s\n", v.error().c_str());
+        return 1;
+    }
+    std::printf("  as layout 1: open, building the summary, %.1f s; max RSS %.1f MB\n",
+                msSince(t) / 1000, maxRssKb() / 1024.0);
+    return 0;
+}
+
+int viewInChild(const char *self, const char *mode, const std::string &path)
+{
+    const char *argv[] = {self, mode, path.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, self, nullptr, nullptr, const_cast<char **>(argv), environ) != 0)
         return 1;
@@ -200,6 +229,9 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--view")
         return view(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--open-v1")
+        return openVersion1(argv[2]);
+    bool version1 = false;
     std::string folder = std::filesystem::temp_directory_path().string();
     std::vector<double> minutes;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -207,6 +239,8 @@ int main(int argc, char **argv)
             folder = argv[i + 1];
         else if (std::string(argv[i]) == "--minutes")
             minutes.push_back(std::atof(argv[i + 1]));
+        else if (std::string(argv[i]) == "--layout-1")
+            version1 = std::string(argv[i + 1]) == "yes";
     }
     if (minutes.empty())
         minutes = {1, 60};
@@ -230,7 +264,12 @@ int main(int argc, char **argv)
         std::printf("%g min x 16 channels x 31250 Hz: %.2f GB, written in %.1f s\n", m,
                     double(std::filesystem::file_size(path)) / 1e9, msSince(t) / 1000);
         std::fflush(stdout);
-        failures += viewInChild(argv[0], path) != 0;
+        failures += viewInChild(argv[0], "--view", path) != 0;
+        if (version1) {
+            failures += !dropSummary(path);
+            evict(path);
+            failures += viewInChild(argv[0], "--open-v1", path) != 0;
+        }
         std::filesystem::remove(path);
     }
     return failures == 0 ? 0 : 1;
