@@ -158,7 +158,8 @@ bool RecordingView::saveMarkers()
     }
     if (!saved)
         d.fail(d.beingWritten || heldByWriter(d.path)
-                   ? d.path + " is being written: markers can be saved once it is closed"
+                   ? d.path + " is being written, or its writer died without closing it: "
+                              "markers can be saved once it is closed"
                    : "cannot save the markers into " + d.path);
     if (!d.reopen()) {
         d.open = false;
