@@ -89,6 +89,13 @@ TEST(RecordingCrash, AWriterKilledAfterTwoSecondsLeavesAFileWithTheFirstSecond)
     ASSERT_EQ(driver.wait(10s), 128 + SIGKILL);
     EXPECT_EQ(check(folder, {"ramp", path, "1.0"}), "");
     EXPECT_EQ(check(folder, {"summary", path}), "");
+    // The view reads it whole: every scan counted once, from the summary and the scans.
+    recorder::RecordingView view;
+    ASSERT_TRUE(view.open(path)) << view.error();
+    const auto stats = view.spanStatistics(view.firstScan(), view.endScan());
+    ASSERT_EQ(stats.size(), std::size_t(view.channels())) << view.error();
+    EXPECT_EQ(stats[2].count, view.recordedScans());
+    EXPECT_GT(view.recordedScans(), 30000u);
 }
 
 TEST(RecordingFollow, AViewOfARecordingBeingWrittenSeesItGrowAndCannotSaveIntoIt)
