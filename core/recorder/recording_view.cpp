@@ -15,6 +15,12 @@ constexpr std::uint64_t kBuildBytes = 4u << 20;
 
 } // namespace
 
+bool inWriterMode(hid_t file)
+{
+    unsigned intent = 0;
+    return H5Fget_intent(file, &intent) >= 0 && (intent & H5F_ACC_SWMR_WRITE) != 0;
+}
+
 bool heldByWriter(const std::string &path)
 {
     const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
@@ -150,6 +156,7 @@ bool RecordingView::open(const std::string &path, const ViewProgress &progress)
     d.beingWritten = heldByWriter(path);
     if (!d.reader.open(path))
         return d.fail(d.reader.error());
+    d.beingWritten = d.beingWritten || inWriterMode(d.reader.file());
     d.version = int(recorder::layoutVersion(d.reader.file()));
     d.channels = d.reader.channels();
     d.rate = d.reader.clockRateHz();

@@ -5,6 +5,7 @@
 #include "recording_fixture.h"
 #include "recording_layout.h"
 #include "recording_view.h"
+#include "recording_writer.h"
 #include "view_recordings.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +292,49 @@ TEST(RecordingView, ALevelBehindItsScansIsMadeUpFromThem)
     EXPECT_EQ(stats[0].count, t.count);
     EXPECT_EQ(stats[0].min, t.min);
     EXPECT_NEAR(stats[0].mean, t.sum / double(t.count), 1e-6);
+}
+
+// The program that records may view the recording it makes: the library hands the view the
+// writer's file, which it follows; markers wait until the writer has closed it.
+TEST(RecordingView, FollowsARecordingThisProcessIsWritingAndSavesOnlyOnceItIsClosed)
+{
+    recorder_test::TempFolder folder;
+    const std::string path = folder.file("here.h5");
+    recorder::RecordingWriter writer;
+    ASSERT_TRUE(writer.create(path, recorder_test::runStart(2, 100), {}));
+    recorder::QueuedRead read;
+    read.scans = 100;
+    read.samples.assign(200, 0.5);
+    const auto writeReads = [&](std::uint64_t from, std::uint64_t to) {
+        for (std::uint64_t i = from; i < to; ++i) {
+            read.firstScan = i * 100;
+            writer.add(read);
+            ASSERT_TRUE(writer.write(true)) << writer.file().error();
+        }
+    };
+    writeReads(0, 10);
+    recorder::RecordingView view;
+    ASSERT_TRUE(view.open(path)) << view.error();
+    EXPECT_TRUE(view.beingWritten());
+    EXPECT_EQ(view.recordedScans(), 1000u);
+    writeReads(10, 20);
+    EXPECT_TRUE(view.refresh()) << view.error();
+    EXPECT_EQ(view.recordedScans(), 2000u);
+    EXPECT_EQ(view.spanStatistics(0, 2000)[1].count, 2000u);
+    view.setMarkers({{5, "here"}});
+    EXPECT_FALSE(view.saveMarkers());
+    EXPECT_NE(view.error().find("is being written"), std::string::npos) << view.error();
+    writeReads(20, 30); // the writer goes on unharmed
+    ASSERT_TRUE(writer.close()) << writer.file().error();
+    EXPECT_TRUE(view.refresh()) << view.error();
+    EXPECT_EQ(view.recordedScans(), 3000u);
+    ASSERT_TRUE(view.saveMarkers()) << view.error();
+    view.close();
+    recorder::RecordingView again;
+    ASSERT_TRUE(again.open(path)) << again.error();
+    ASSERT_EQ(again.markers().size(), 1u);
+    EXPECT_EQ(again.markers()[0].note, "here");
+    EXPECT_EQ(again.recordedScans(), 3000u);
 }
 
 std::string python(const std::string &args)
