@@ -1,5 +1,5 @@
-// The recording reader, the recording view and the CSV export on any bytes: the bytes become a file on disk and are
-// read the way --export-csv reads a recording.
+// The recording reader, the recording view and the CSV export on any bytes: the bytes become a
+// file on disk and are read the way --export-csv and a viewer read a recording.
 #include "csv_export.h"
 #include "recording_layout.h"
 #include "recording_reader.h"
