@@ -77,7 +77,8 @@ using ViewProgress = std::function<bool(double fraction)>;
 // depends on the columns and the edges of a span, not on the recording's length; memory stays
 // bounded whatever the length. Every fault leaves one line in error() naming the file; a
 // call that fails returns empty results. Not thread-safe: use one view per thread, and one
-// view of a file at a time in a process (the HDF5 library shares one handle per file).
+// view of a file at a time in a process (the HDF5 library shares one handle per file); a
+// recorder of the same process writing the file is fine.
 class RecordingView {
 public:
     RecordingView();
@@ -115,7 +116,8 @@ public:
     // Follows a file still being written: sees the rows, gaps and summary entries flushed since
     // the last call. Returns whether the recording grew; false with error() on a fault.
     bool refresh();
-    // Whether the writer still holds the file (it may grow; markers cannot be saved).
+    // Whether a writer held the file when it was opened (it may grow; markers cannot be saved
+    // while it does).
     bool beingWritten() const;
 
     // `columnCount` columns over [firstScan, endScan) of the channels asked for (0-based),
