@@ -161,6 +161,19 @@ int view(const std::string &path)
                       static_cast<unsigned long long>(entryScans), spanMax);
         perSpan += line;
     }
+    // Panning, as a drag does: steps of a twentieth of the view, the file warm.
+    double panMax = 0;
+    for (const double fraction : {1.0 / 8, 1.0 / 300, 1.0 / 20000}) {
+        const auto s = std::max<std::uint64_t>(std::uint64_t(double(length) * fraction), 100);
+        std::uint64_t first = v.firstScan() + random() % (length - s + 1);
+        for (int k = 0; k < 20 && first + s <= v.endScan(); ++k, first += s / 20) {
+            t = Clock::now();
+            const recorder::ViewColumns c = v.columns(all, first, first + s, kColumns);
+            panMax = std::max(panMax, msSince(t));
+            if (c.perChannel.size() != all.size())
+                return 1;
+        }
+    }
     double statMax = 0, statWhole = 0;
     evict(path);
     t = Clock::now();
@@ -181,6 +194,7 @@ int view(const std::string &path)
     std::printf("  open to whole view %.1f ms; new zoom max %.1f ms (mean %.1f ms over %d); "
                 "statistics whole %.1f ms, max %.1f ms over 40 ragged spans; max RSS %.1f MB\n",
                 open, zoomMax, zoomSum / zooms, zooms, statWhole, statMax, maxRssKb() / 1024.0);
+    std::printf("  warm pans (60 steps at three zooms): max %.1f ms\n", panMax);
     // Each span's worst: scans, scans per entry used, ms.
     std::printf("  zooms (span:entry scans:max ms):%s\n", perSpan.c_str());
     return 0;
