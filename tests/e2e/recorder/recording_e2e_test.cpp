@@ -2,6 +2,7 @@
 // read back by Python's h5py.
 #include "child_process.h"
 #include "recording_fixture.h"
+#include "recording_reader.h"
 #include "recording_view.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,19 @@ TEST_F(RecordingEndToEnd, TheRampOfChannel2IsContinuousAcrossEveryRead)
 TEST_F(RecordingEndToEnd, TheSummaryHoldsTheMinimumMaximumAndSumsOfItsScans)
 {
     EXPECT_EQ(check(*folder_, {"summary", recording()}), "");
+}
+
+TEST_F(RecordingEndToEnd, TheTwinsSummaryOfItCountsEveryScan)
+{
+    ChildProcess summary({.argv = {kTwin, "--summary", recording(), "--json"},
+                          .stderrFile = folder_->file("summary.err")});
+    ASSERT_EQ(summary.wait(30s), 0) << fileText(folder_->file("summary.err"));
+    const std::string text = summary.remainingOutput();
+    recorder::RecordingReader reader;
+    ASSERT_TRUE(reader.open(recording())) << reader.error();
+    const std::string rows = std::to_string(reader.scanRows());
+    EXPECT_NE(text.find("\"recorded_scans\":" + rows + ","), std::string::npos) << text;
+    EXPECT_NE(text.find("\"layout_version\":2"), std::string::npos) << text;
 }
 
 TEST_F(RecordingEndToEnd, TheCsvExportOfOneSecondHoldsExactlyThoseScans)
