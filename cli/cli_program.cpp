@@ -6,6 +6,7 @@
 #include "exit_codes.h"
 #include "line_report_session.h"
 #include "progress_line.h"
+#include "recording_summary.h"
 #include "run_session.h"
 #include "selected_device.h"
 
@@ -106,6 +107,8 @@ int runProgram(const QStringList &arguments, Environment &env)
         return printDefaultPlan(env);
     if (o.exportCsv)
         return exportRecording(*o.exportCsv, env);
+    if (!o.summaryFile.isEmpty())
+        return describeRecording(o.summaryFile, o.json, env);
     if (o.listDevices)
         return listDevices(env);
     if (o.lineReport)

@@ -12,7 +12,8 @@ const std::vector<ModeRow> &modeTable()
         {Mode::ExportCsv, QStringLiteral("export-csv"), 1}, // the output file
         {Mode::PrintDefaultPlan, QStringLiteral("print-default-plan"), 0},
         {Mode::ListDevices, QStringLiteral("list-devices"), 0},
-        {Mode::LineReport, QStringLiteral("line-report"), 0}};
+        {Mode::LineReport, QStringLiteral("line-report"), 0},
+        {Mode::Summary, QStringLiteral("summary"), 0}};
     return table;
 }
 

@@ -8,7 +8,7 @@
 namespace cli {
 
 // What one call of the program does. --help and --version answer before any of them.
-enum class Mode { Run, BoardTest, ExportCsv, PrintDefaultPlan, ListDevices, LineReport };
+enum class Mode { Run, BoardTest, ExportCsv, PrintDefaultPlan, ListDevices, LineReport, Summary };
 
 // A set of modes: those an option belongs to.
 class Modes {
@@ -28,7 +28,7 @@ private:
 
 inline constexpr Modes kEveryMode{Mode::Run,         Mode::BoardTest,
                                   Mode::ExportCsv,   Mode::PrintDefaultPlan,
-                                  Mode::ListDevices, Mode::LineReport};
+                                  Mode::ListDevices, Mode::LineReport, Mode::Summary};
 
 struct ModeRow {
     Mode mode;

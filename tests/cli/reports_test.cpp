@@ -154,7 +154,7 @@ TEST(Help, MarksEveryOptionWithTheModesItBelongsTo)
     ASSERT_EQ(cli.run({"--help"}), 0);
     const QString flowing = QString::fromUtf8(cli.out.text).simplified();
     for (const char *text :
-         {"--seconds <S> [run] Run", "--json [run, --board-test, --line-report] Write",
+         {"--seconds <S> [run] Run", "--json [run, --board-test, --line-report, --summary] Write",
           "With --board-test: write its record, as --results writes it, instead",
           "--device-library <FILE> [all modes]", "--record <FILE> [run]",
           "--raw <OUT.h5> [--board-test]", "--from <S> [--export-csv]",
