@@ -1,0 +1,125 @@
+#include "view_span.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace viewer {
+
+void ViewSpan::setWidth(int pixels)
+{
+    width_ = std::max(pixels, 1);
+    if (mode_ == Mode::Whole)
+        zoomToFit();
+    else
+        place(start_, length_);
+}
+
+void ViewSpan::setTotal(double scans)
+{
+    total_ = std::max(scans, 0.0);
+    switch (mode_) {
+    case Mode::Whole:
+        place(0, maxLength());
+        break;
+    case Mode::Following:
+        place(total_ - length_, length_);
+        break;
+    case Mode::Fixed:
+        place(start_, length_);
+        break;
+    }
+}
+
+double ViewSpan::minLength() const
+{
+    return std::max(kMinScans, width_ / kMaxPixelsPerScan);
+}
+
+double ViewSpan::maxLength() const
+{
+    return std::max(total_, minLength());
+}
+
+void ViewSpan::place(double start, double length)
+{
+    length_ = std::clamp(length, minLength(), maxLength());
+    const double perPixel = length_ / width_;
+    if (perPixel < kGridFrom || length_ >= maxLength()) {
+        start_ = std::clamp(start, 0.0, std::max(total_ - length_, 0.0));
+        return;
+    }
+    // Zoomed out, a whole number of scans a column and a start on that grid: a pan moves whole
+    // columns, so every column keeps its scans and a peak its height. The last column may
+    // reach past the end.
+    const double step = std::round(perPixel);
+    length_ = std::min(step * width_, maxLength());
+    const double last = std::ceil(std::max(total_ - length_, 0.0) / step) * step;
+    start_ = std::clamp(std::round(start / step) * step, 0.0, last);
+}
+
+void ViewSpan::userMoved()
+{
+    if (length_ >= maxLength())
+        mode_ = Mode::Whole;
+    else if (end() >= total_ - 1e-9)
+        mode_ = Mode::Following;
+    else
+        mode_ = Mode::Fixed;
+}
+
+void ViewSpan::zoom(double factor, double anchorPixel)
+{
+    if (!(factor > 0))
+        return;
+    const double anchor = scanAt(anchorPixel);
+    const double length = std::clamp(length_ * factor, minLength(), maxLength());
+    const bool keepEnd = end() >= total_ - 1e-9 && factor > 1; // zooming out at the end stays there
+    place(keepEnd ? total_ - length : anchor - anchorPixel * length / width_, length);
+    userMoved();
+}
+
+void ViewSpan::panPixels(double pixels)
+{
+    place(start_ + pixels * scansPerPixel(), length_);
+    userMoved();
+}
+
+void ViewSpan::panViews(double views)
+{
+    place(start_ + views * length_, length_);
+    userMoved();
+}
+
+void ViewSpan::showSpan(double from, double to)
+{
+    if (to < from)
+        std::swap(from, to);
+    const double length = std::max(to - from, minLength());
+    place((from + to) / 2 - length / 2, length);
+    userMoved();
+}
+
+void ViewSpan::showPixels(double fromPixel, double toPixel)
+{
+    showSpan(scanAt(fromPixel), scanAt(toPixel));
+}
+
+void ViewSpan::goToStart()
+{
+    place(0, length_);
+    userMoved();
+}
+
+void ViewSpan::goToEnd()
+{
+    place(total_ - length_, length_);
+    userMoved();
+}
+
+void ViewSpan::zoomToFit()
+{
+    place(0, maxLength());
+    mode_ = Mode::Whole;
+}
+
+} // namespace viewer
