@@ -7,6 +7,7 @@
 #include "gap_list.h"
 #include "record_panel.h"
 #include "strip_chart.h"
+#include "viewer_window.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -130,6 +131,7 @@ QWidget *StreamMonitor::createChartSide()
         run_, {libraryFile_.toStdString(), QCoreApplication::applicationVersion().toStdString()},
         side);
     column->addWidget(record_);
+    connect(record_, &RecordPanel::viewRequested, this, &StreamMonitor::openViewer);
     chart_ = new StripChart(side);
     column->addWidget(chart_, 1);
     channels_ = new ChannelTable(side);
@@ -200,6 +202,19 @@ void StreamMonitor::refreshFigures(bool table)
     gaps_->show(h.gaps);
     if (table)
         channels_->show(chart_->view(), channelNames());
+}
+
+viewer::ViewerWindow *StreamMonitor::openViewer(const QString &path)
+{
+    auto *window = new viewer::ViewerWindow(this);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    if (path.isEmpty())
+        window->askToOpen();
+    else
+        window->openFile(path);
+    return window;
 }
 
 } // namespace monitor

@@ -90,6 +90,12 @@ void ViewSpan::panViews(double views)
     userMoved();
 }
 
+void ViewSpan::moveTo(double start)
+{
+    place(start, length_);
+    userMoved();
+}
+
 void ViewSpan::showSpan(double from, double to)
 {
     if (to < from)

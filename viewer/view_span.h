@@ -35,6 +35,7 @@ public:
     void zoom(double factor, double anchorPixel); // factor < 1 zooms in
     void panPixels(double pixels);                // > 0 shows later scans
     void panViews(double views);
+    void moveTo(double start);
     void showSpan(double from, double to);
     void showPixels(double fromPixel, double toPixel); // a span dragged on the plot
     void goToStart();
