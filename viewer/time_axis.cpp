@@ -32,7 +32,8 @@ QString timeText(double seconds, double step, const std::optional<QDateTime> &wa
         return QString::number(seconds, 'f', decimals) + QStringLiteral(" s");
     // From the start's whole second, so that its milliseconds carry into the fraction.
     const QTime startTime = wallStart->time();
-    const double sinceSecond = seconds + startTime.msec() / 1000.0;
+    const double scale = std::pow(10.0, decimals);
+    const double sinceSecond = std::round((seconds + startTime.msec() / 1000.0) * scale) / scale;
     const double whole = std::floor(sinceSecond);
     const QDateTime at = wallStart->addMSecs(-startTime.msec()).addSecs(qint64(whole));
     seconds = sinceSecond;

@@ -40,21 +40,28 @@ double ViewSpan::maxLength() const
     return std::max(total_, minLength());
 }
 
+double ViewSpan::wholeColumns(double length) const
+{
+    length = std::clamp(length, minLength(), maxLength());
+    const double perPixel = length / width_;
+    if (perPixel < kGridFrom || length >= maxLength())
+        return length;
+    // Zoomed out, a whole number of scans a column.
+    return std::min(std::round(perPixel) * width_, maxLength());
+}
+
 void ViewSpan::place(double start, double length)
 {
-    length_ = std::clamp(length, minLength(), maxLength());
+    length_ = wholeColumns(length);
     const double perPixel = length_ / width_;
     if (perPixel < kGridFrom || length_ >= maxLength()) {
         start_ = std::clamp(start, 0.0, std::max(total_ - length_, 0.0));
         return;
     }
-    // Zoomed out, a whole number of scans a column and a start on that grid: a pan moves whole
-    // columns, so every column keeps its scans and a peak its height. The last column may
-    // reach past the end.
-    const double step = std::round(perPixel);
-    length_ = std::min(step * width_, maxLength());
-    const double last = std::ceil(std::max(total_ - length_, 0.0) / step) * step;
-    start_ = std::clamp(std::round(start / step) * step, 0.0, last);
+    // And a start on that grid: a pan moves whole columns, so every column keeps its scans and
+    // a peak its height. The last column may reach past the end.
+    const double last = std::ceil(std::max(total_ - length_, 0.0) / perPixel) * perPixel;
+    start_ = std::clamp(std::round(start / perPixel) * perPixel, 0.0, last);
 }
 
 void ViewSpan::userMoved()
@@ -72,8 +79,9 @@ void ViewSpan::zoom(double factor, double anchorPixel)
     if (!(factor > 0))
         return;
     const double anchor = scanAt(anchorPixel);
-    const double length = std::clamp(length_ * factor, minLength(), maxLength());
-    const bool keepEnd = end() >= total_ - 1e-9 && factor > 1; // zooming out at the end stays there
+    const double length = wholeColumns(length_ * factor);
+    // At the end, zooming out or about the last column keeps the end (and so following).
+    const bool keepEnd = end() >= total_ - 1e-9 && (factor > 1 || anchorPixel >= width_ - 1);
     place(keepEnd ? total_ - length : anchor - anchorPixel * length / width_, length);
     userMoved();
 }

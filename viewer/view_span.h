@@ -49,6 +49,8 @@ public:
     double pixelOf(double scan) const { return (scan - start_) / scansPerPixel(); }
 
 private:
+    // The length clamped to the limits, and zoomed out a whole number of scans a column.
+    double wholeColumns(double length) const;
     void place(double start, double length);
     void userMoved();
 
