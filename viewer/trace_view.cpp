@@ -371,7 +371,7 @@ void TraceView::nextGap()
             next = &g;
             break;
         }
-    const double margin = std::max(double(next->count), 64.0);
+    const double margin = std::max(double(next->count) / 4, 64.0);
     const double first = double(next->firstScan) - double(inputs_.base);
     span_.showSpan(first - margin, first + double(next->count) + margin);
     moved();

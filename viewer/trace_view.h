@@ -51,8 +51,8 @@ public:
     // Both cursors into the view, at a third and two thirds of it.
     void cursorsIntoView();
     void zoomToCursors();
-    // Zooms to the next gap after the view's middle (the first after the last), with as much
-    // recording either side as it is long.
+    // Zooms to the next gap after the view's middle (the first after the last), with a quarter
+    // of its length of recording either side.
     void nextGap();
 
     // One frame as a pan or zoom makes it: fetch and draw, without showing; for benchmarks.
