@@ -23,4 +23,12 @@ std::string isoLocalTime(std::chrono::system_clock::time_point when)
     return text;
 }
 
+long utcOffsetSeconds(std::chrono::system_clock::time_point when)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return local.tm_gmtoff;
+}
+
 } // namespace recorder

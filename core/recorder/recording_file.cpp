@@ -97,6 +97,11 @@ bool RecordingFile::writeAttributes(const acquisition::RunStart &start, const Re
     const std::int32_t version = layout::kLayoutVersion;
     const std::uint64_t inexactLimit = layout::kInexactRowsLimit;
     const std::array<double, 2> range{-10.0, 10.0};
+    // The start also as numbers: the reader reads no text.
+    const std::int64_t startMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(start.wallClock.time_since_epoch())
+            .count();
+    const auto offset = std::int32_t(utcOffsetSeconds(start.wallClock));
     const bool ok =
         addAttribute(root, layout::kRequestedRate, H5T_NATIVE_DOUBLE, &start.settings.rateHz) &&
         addAttribute(root, layout::kClockRate, H5T_NATIVE_DOUBLE, &start.realRateHz) &&
@@ -105,6 +110,8 @@ bool RecordingFile::writeAttributes(const acquisition::RunStart &start, const Re
         addAttribute(root, layout::kRangeVolts, H5T_NATIVE_DOUBLE, range.data(), 2) &&
         addAttribute(root, layout::kLayoutVersionAttr, H5T_NATIVE_INT32, &version) &&
         addAttribute(root, layout::kInexactLimit, H5T_NATIVE_UINT64, &inexactLimit) &&
+        addAttribute(root, layout::kStartUnixMs, H5T_NATIVE_INT64, &startMs) &&
+        addAttribute(root, layout::kStartUtcOffset, H5T_NATIVE_INT32, &offset) &&
         addText(root, layout::kConfigBlock, hexOf(start.configBlock)) &&
         addText(root, layout::kLibraryFile, info.libraryFile) &&
         addText(root, layout::kStartTime, isoLocalTime(start.wallClock)) &&
@@ -124,19 +131,52 @@ bool RecordingFile::createDatasets(int channels)
     gaps_ = createTable(file_.get(), layout::kGaps, gapType_.get(), 1, &tableChunk);
     inexact_ = createTable(file_.get(), layout::kInexact, inexactType_.get(), 1, &tableChunk);
     const bool ok = scans_.valid() && reads_.valid() && gaps_.valid() && inexact_.valid();
-    return ok || fail("cannot create the datasets of " + path_);
+    return (ok && createSummary(channels)) || fail("cannot create the datasets of " + path_);
+}
+
+// Created with the rest: no dataset can be added once readers may open the file.
+bool RecordingFile::createSummary(int channels)
+{
+    const H5Handle<H5Gclose> group(
+        H5Gcreate2(file_.get(), layout::kSummary, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    const std::uint64_t first = layout::kFirstBlockScans, factor = layout::kLevelFactor;
+    const std::int32_t levels = layout::kSummaryLevelCount;
+    if (!group.valid() ||
+        !addAttribute(group.get(), layout::kSummaryFirstBlock, H5T_NATIVE_UINT64, &first) ||
+        !addAttribute(group.get(), layout::kSummaryFactor, H5T_NATIVE_UINT64, &factor) ||
+        !addAttribute(group.get(), layout::kSummaryLevels, H5T_NATIVE_INT32, &levels))
+        return false;
+    for (int level = 1; level <= levels; ++level) {
+        const std::array<hsize_t, 2> chunk{layout::summaryChunkRows(channels, level),
+                                           hsize_t(channels) * layout::kSummaryValues};
+        summary_.emplace_back(createTable(file_.get(), layout::summaryLevelName(level).c_str(),
+                                          H5T_IEEE_F32LE, 2, chunk.data()));
+        rows_.summary.push_back(0);
+        flushed_.summary.push_back(0);
+        if (!summary_.back().valid())
+            return false;
+    }
+    return true;
+}
+
+std::vector<H5Dataset *> RecordingFile::datasets()
+{
+    std::vector<H5Dataset *> all{&scans_, &reads_, &gaps_, &inexact_};
+    for (H5Dataset &set : summary_)
+        all.push_back(&set);
+    return all;
 }
 
 bool RecordingFile::appendRows(const H5Dataset &set, int rank, hid_t memType, std::uint64_t &count,
-                               const void *data, std::uint64_t rows)
+                               const void *data, std::uint64_t rows, hsize_t columns)
 {
     if (failed())
         return false;
     if (rows == 0)
         return true;
-    const std::array<hsize_t, 2> newSize{count + rows, hsize_t(channels_)};
+    const std::array<hsize_t, 2> newSize{count + rows, columns};
     const std::array<hsize_t, 2> start{count, 0};
-    const std::array<hsize_t, 2> size{rows, hsize_t(channels_)};
+    const std::array<hsize_t, 2> size{rows, columns};
     if (H5Dset_extent(set.get(), newSize.data()) < 0)
         return fail("cannot extend " + path_);
     const H5Space fileSpace(H5Dget_space(set.get()));
@@ -151,22 +191,32 @@ bool RecordingFile::appendRows(const H5Dataset &set, int rank, hid_t memType, st
 
 bool RecordingFile::appendScans(std::span<const float> samples, std::uint64_t rows)
 {
-    return appendRows(scans_, 2, H5T_NATIVE_FLOAT, rows_.scans, samples.data(), rows);
+    return appendRows(scans_, 2, H5T_NATIVE_FLOAT, rows_.scans, samples.data(), rows,
+                      hsize_t(channels_));
+}
+
+bool RecordingFile::appendSummary(int level, std::span<const float> entries, std::uint64_t rows)
+{
+    if (level < 0 || std::size_t(level) >= summary_.size())
+        return fail("no summary level " + std::to_string(level + 1) + " in " + path_);
+    return appendRows(summary_[std::size_t(level)], 2, H5T_NATIVE_FLOAT,
+                      rows_.summary[std::size_t(level)], entries.data(), rows,
+                      hsize_t(channels_) * layout::kSummaryValues);
 }
 
 bool RecordingFile::appendReads(std::span<const layout::ReadRow> rows)
 {
-    return appendRows(reads_, 1, readType_.get(), rows_.reads, rows.data(), rows.size());
+    return appendRows(reads_, 1, readType_.get(), rows_.reads, rows.data(), rows.size(), 0);
 }
 
 bool RecordingFile::appendGaps(std::span<const layout::GapRow> rows)
 {
-    return appendRows(gaps_, 1, gapType_.get(), rows_.gaps, rows.data(), rows.size());
+    return appendRows(gaps_, 1, gapType_.get(), rows_.gaps, rows.data(), rows.size(), 0);
 }
 
 bool RecordingFile::appendInexact(std::span<const layout::InexactRow> rows)
 {
-    return appendRows(inexact_, 1, inexactType_.get(), rows_.inexact, rows.data(), rows.size());
+    return appendRows(inexact_, 1, inexactType_.get(), rows_.inexact, rows.data(), rows.size(), 0);
 }
 
 bool RecordingFile::stillInPlace() const
@@ -182,7 +232,7 @@ bool RecordingFile::flush()
     // Each table's rows reach the disk before the metadata that counts them. The file's own
     // flush goes on to write the metadata after a failed data write, and readers would then
     // find rows that were never written.
-    for (const H5Dataset *set : {&scans_, &reads_, &gaps_, &inexact_})
+    for (const H5Dataset *set : datasets())
         if (H5Dflush(set->get()) < 0)
             return fail("cannot write to " + path_);
     if (H5Fflush(file_.get(), H5F_SCOPE_LOCAL) < 0)
@@ -206,7 +256,7 @@ std::uint64_t RecordingFile::bytesOnDisk() const
 
 void RecordingFile::abandon()
 {
-    for (H5Dataset *set : {&scans_, &reads_, &gaps_, &inexact_})
+    for (H5Dataset *set : datasets())
         set->abandon();
     file_.abandon();
 }
@@ -220,6 +270,12 @@ bool RecordingFile::rollBackToFlush()
     for (const auto &[set, rows] : tables) {
         const std::array<hsize_t, 2> size{rows, hsize_t(channels_)};
         if (H5Dset_extent(set->get(), size.data()) < 0)
+            return false;
+    }
+    for (std::size_t l = 0; l < summary_.size(); ++l) {
+        const std::array<hsize_t, 2> size{flushed_.summary[l],
+                                          hsize_t(channels_) * layout::kSummaryValues};
+        if (H5Dset_extent(summary_[l].get(), size.data()) < 0)
             return false;
     }
     rows_ = flushed_;
@@ -249,7 +305,7 @@ bool RecordingFile::closeRolledBack()
         return false;
     }
     bool closed = true;
-    for (H5Dataset *set : {&scans_, &reads_, &gaps_, &inexact_})
+    for (H5Dataset *set : datasets())
         closed = set->reset() && closed;
     // A dataset left open would keep the file open behind a close that succeeded.
     return file_.reset() && closed;
@@ -282,10 +338,8 @@ bool RecordingFile::close()
 {
     if (broken_)
         return closeAfterFailure();
-    scans_.reset();
-    reads_.reset();
-    gaps_.reset();
-    inexact_.reset();
+    for (H5Dataset *set : datasets())
+        set->reset();
     if (!file_.valid())
         return !failed();
     // A removed file closes cleanly: nothing failed but the file's place.

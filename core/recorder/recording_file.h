@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace recorder {
 
@@ -25,6 +26,9 @@ public:
     bool appendReads(std::span<const layout::ReadRow> rows);
     bool appendGaps(std::span<const layout::GapRow> rows);
     bool appendInexact(std::span<const layout::InexactRow> rows);
+    // Whole entries of summary level `level` (0 is the first), channels x kSummaryValues floats
+    // each.
+    bool appendSummary(int level, std::span<const float> entries, std::uint64_t rows);
     // Makes what was appended durable and visible to readers; also notices a file that was
     // removed or replaced behind the writer's back.
     bool flush();
@@ -45,8 +49,10 @@ private:
     bool fail(const std::string &what);
     bool writeAttributes(const acquisition::RunStart &start, const RecordingInfo &info);
     bool createDatasets(int channels);
+    bool createSummary(int channels);
+    std::vector<H5Dataset *> datasets();
     bool appendRows(const H5Dataset &set, int rank, hid_t memType, std::uint64_t &count,
-                    const void *data, std::uint64_t rows);
+                    const void *data, std::uint64_t rows, hsize_t columns);
     bool stillInPlace() const;
     bool closeAfterFailure();
     bool closeRolledBack();
@@ -63,10 +69,12 @@ private:
     int channels_ = 0;
     H5File file_;
     H5Dataset scans_, reads_, gaps_, inexact_;
+    std::vector<H5Dataset> summary_; // one per level
     H5Type readType_, gapType_, inexactType_;
     bool growing_ = false; // in single-writer mode: rows are being appended
     struct Rows {
         std::uint64_t scans = 0, reads = 0, gaps = 0, inexact = 0;
+        std::vector<std::uint64_t> summary;
     };
     Rows rows_;    // appended
     Rows flushed_; // on disk and described by the file's metadata at the last flush

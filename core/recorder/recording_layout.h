@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The layout of a recording file; the README describes it for readers.
 namespace recorder::layout {
 
-inline constexpr int kLayoutVersion = 1;
+inline constexpr int kLayoutVersion = 2;
+// The oldest layout the reader still opens: version 1 has no summary.
+inline constexpr int kOldestLayoutVersion = 1;
 
 // Datasets
 inline constexpr char kScans[] = "scans";     // float32, scans x channels, volts
@@ -25,6 +28,32 @@ inline constexpr char kStartTime[] = "start_time";
 inline constexpr char kProgramVersion[] = "program_version";
 inline constexpr char kLayoutVersionAttr[] = "layout_version";
 inline constexpr char kInexactLimit[] = "inexact_rows_limit";
+inline constexpr char kStartUnixMs[] = "start_unix_ms";         // int64, the start as a number
+inline constexpr char kStartUtcOffset[] = "start_utc_offset_s"; // int32, the zone's offset
+inline constexpr char kViewSpan[] = "view_span";                // uint64 [first, end): last view
+
+// Markers saved by the viewer: a table of `scan` (uint64, stream index) and `note` (UTF-8,
+// fixed-length). Written only on request, never while recording.
+inline constexpr char kMarkers[] = "markers";
+
+// The summary (layout 2): per level a dataset /summary/level<L> of float32, entries x
+// (channels x 4): per channel the minimum, maximum, sum and sum of squares of the recorded
+// scans of the entry. Entry i of level L covers stream scans
+// [origin + i * B_L, origin + (i + 1) * B_L), origin being the first read's first scan,
+// B_1 = first_block_scans, B_(L+1) = B_L * level_factor. Only whole entries are written;
+// an entry without recorded scans holds NaN minimum and maximum and zero sums.
+inline constexpr char kSummary[] = "summary";
+inline constexpr char kSummaryFirstBlock[] = "first_block_scans"; // attributes of /summary
+inline constexpr char kSummaryFactor[] = "level_factor";
+inline constexpr char kSummaryLevels[] = "levels";
+inline constexpr std::uint64_t kFirstBlockScans = 64;
+inline constexpr std::uint64_t kLevelFactor = 16;
+inline constexpr int kSummaryLevelCount = 6;   // the coarsest: 64 x 16^5 scans an entry
+inline constexpr int kSummaryValues = 4;       // min, max, sum, sum of squares
+inline std::string summaryLevelName(int level) // "summary/level1", ...
+{
+    return std::string(kSummary) + "/level" + std::to_string(level);
+}
 
 // The causes in the gap table; stored as an HDF5 enumeration with these names.
 enum class GapCause : std::uint8_t { Overrun = 0, RampBreak = 1, RecordingDrop = 2 };
@@ -64,6 +93,16 @@ constexpr std::uint64_t chunkRows(int channels)
 {
     const std::uint64_t perRow = 4u * std::uint64_t(channels > 0 ? channels : 1);
     const std::uint64_t rows = (256u * 1024u) / perRow;
+    return rows > 0 ? rows : 1;
+}
+
+// Rows of a summary chunk of level `level` (1 the first): 16 KiB at the first level, 4 KiB at
+// the second, 1 KiB beyond (at least one row): a coarse level's few entries take little room.
+constexpr std::uint64_t summaryChunkRows(int channels, int level)
+{
+    const std::uint64_t perRow = 4u * kSummaryValues * std::uint64_t(channels > 0 ? channels : 1);
+    const std::uint64_t bytes = level <= 1 ? 16u * 1024u : level == 2 ? 4096u : 1024u;
+    const std::uint64_t rows = bytes / perRow;
     return rows > 0 ? rows : 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "h5_handle.h"
 #include "recording_layout.h"
+#include "summary_structure.h"
 
 #include <cmath>
 #include <cstdio>
@@ -85,6 +86,8 @@ Fault textFault(hid_t file, const char *name)
         file, name, [](H5T_class_t c) { return c == H5T_STRING; }, "a string", 1, false);
 }
 
+} // namespace
+
 double scalar(hid_t file, const char *name)
 {
     const H5Attr attr(H5Aopen(file, name, H5P_DEFAULT));
@@ -93,6 +96,8 @@ double scalar(hid_t file, const char *name)
         return NAN;
     return value;
 }
+
+namespace {
 
 Fault attributesFault(hid_t file)
 {
@@ -114,10 +119,16 @@ Fault attributesFault(hid_t file)
     const double channels = scalar(file, kChannelCount);
     if (!(channels >= 1 && channels <= kMaxChannels && channels == std::floor(channels)))
         return "its channel count " + shortNumber(channels) + " cannot be";
-    if (H5Aexists(file, kLayoutVersionAttr) > 0 &&
-        scalar(file, kLayoutVersionAttr) != kLayoutVersion)
-        return "its layout version is not " + std::to_string(kLayoutVersion) +
-               ", the one this program reads";
+    for (const char *name : {kStartUnixMs, kStartUtcOffset})
+        if (Fault f = numberFault(file, name))
+            return f;
+    if (Fault f = numberFault(file, kViewSpan, 2))
+        return f;
+    const double version = layoutVersion(file);
+    if (!(version >= kOldestLayoutVersion && version <= kLayoutVersion &&
+          version == std::floor(version)))
+        return "its layout version " + shortNumber(version) + " is not one this program reads (" +
+               std::to_string(kOldestLayoutVersion) + " to " + std::to_string(kLayoutVersion) + ")";
     return std::nullopt;
 }
 
@@ -164,30 +175,6 @@ Fault membersFault(hid_t type, const std::vector<Member> &members, const std::st
             return "/" + name + " has no " + m.name + " column of " + className(m.type);
     }
     return std::nullopt;
-}
-
-// A dataset of the layout: its rank, its element's type, and a size that fits in the file.
-Fault datasetFault(
-    hid_t file, const char *name, int rank, std::uint64_t fileBytes,
-    const std::function<Fault(hid_t type, const std::array<hsize_t, 2> &dims)> &check)
-{
-    const std::string what = std::string("/") + name;
-    const H5Dataset set(H5Dopen2(file, name, H5P_DEFAULT));
-    const H5Type type(set.valid() ? H5Dget_type(set.get()) : H5I_INVALID_HID);
-    const H5Space space(set.valid() ? H5Dget_space(set.get()) : H5I_INVALID_HID);
-    if (!set.valid() || !type.valid() || !space.valid())
-        return what + " cannot be read";
-    const auto dims = dimsOfRank(space.get(), rank);
-    if (!dims)
-        return what + " is not of rank " + std::to_string(rank);
-    if (Fault f = check(type.get(), *dims))
-        return f;
-    const std::uint64_t elementBytes = H5Tget_size(type.get());
-    const std::uint64_t rowBytes = elementBytes * (rank == 2 ? (*dims)[1] : 1);
-    if (elementBytes == 0 || !fitsInFile((*dims)[0], rowBytes, fileBytes))
-        return what + " claims " + std::to_string((*dims)[0]) + " rows, more than the file's " +
-               std::to_string(fileBytes) + " bytes hold";
-    return storageFault(set.get(), rank, elementBytes, name);
 }
 
 // The tables of the layout and the columns a reader needs. Gaps and inexact samples are optional
@@ -257,6 +244,29 @@ Fault datasetsFault(hid_t file, std::uint64_t fileBytes)
 
 } // namespace
 
+// A dataset of the layout: its rank, its element's type, and a size that fits in the file.
+std::optional<std::string> datasetFault(hid_t file, const char *name, int rank,
+                                        std::uint64_t fileBytes, const DatasetCheck &check)
+{
+    const std::string what = std::string("/") + name;
+    const H5Dataset set(H5Dopen2(file, name, H5P_DEFAULT));
+    const H5Type type(set.valid() ? H5Dget_type(set.get()) : H5I_INVALID_HID);
+    const H5Space space(set.valid() ? H5Dget_space(set.get()) : H5I_INVALID_HID);
+    if (!set.valid() || !type.valid() || !space.valid())
+        return what + " cannot be read";
+    const auto dims = dimsOfRank(space.get(), rank);
+    if (!dims)
+        return what + " is not of rank " + std::to_string(rank);
+    if (Fault f = check(type.get(), *dims))
+        return f;
+    const std::uint64_t elementBytes = H5Tget_size(type.get());
+    const std::uint64_t rowBytes = elementBytes * (rank == 2 ? (*dims)[1] : 1);
+    if (elementBytes == 0 || !fitsInFile((*dims)[0], rowBytes, fileBytes))
+        return what + " claims " + std::to_string((*dims)[0]) + " rows, more than the file's " +
+               std::to_string(fileBytes) + " bytes hold";
+    return storageFault(set.get(), rank, elementBytes, name);
+}
+
 std::optional<std::array<hsize_t, 2>> dimsOfRank(hid_t space, int rank)
 {
     // The rank first: the dimensions are written for as many as the file claims.
@@ -274,11 +284,22 @@ bool fitsInFile(std::uint64_t rows, std::uint64_t elementBytes, std::uint64_t fi
     return elementBytes == 0 ? rows == 0 : rows <= fileBytes / elementBytes;
 }
 
+double layoutVersion(hid_t file)
+{
+    return H5Aexists(file, layout::kLayoutVersionAttr) > 0
+               ? scalar(file, layout::kLayoutVersionAttr)
+               : double(layout::kOldestLayoutVersion);
+}
+
 std::optional<std::string> structureFault(hid_t file, std::uint64_t fileBytes)
 {
     if (Fault f = attributesFault(file))
         return f;
-    return datasetsFault(file, fileBytes);
+    if (Fault f = datasetsFault(file, fileBytes))
+        return f;
+    if (layoutVersion(file) >= 2 || H5Lexists(file, layout::kSummary, H5P_DEFAULT) > 0)
+        return summaryFault(file, int(scalar(file, layout::kChannelCount)), fileBytes, nullptr);
+    return std::nullopt;
 }
 
 } // namespace recorder

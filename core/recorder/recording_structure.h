@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,18 @@ inline constexpr std::uint64_t kMaxChunkBytes = 64u << 20;
 // read: the attributes the reader needs and their types, the datasets' types and ranks, and
 // sizes that fit in `fileBytes`. nullopt when it is sound.
 std::optional<std::string> structureFault(hid_t file, std::uint64_t fileBytes);
+
+// A dataset of the layout: its rank, its element's type (by `check`), a size that fits in
+// `fileBytes`, and a sane storage (in the file, unfiltered, chunks of a sane size).
+using DatasetCheck =
+    std::function<std::optional<std::string>(hid_t type, const std::array<hsize_t, 2> &dims)>;
+std::optional<std::string> datasetFault(hid_t file, const char *name, int rank,
+                                        std::uint64_t fileBytes, const DatasetCheck &check);
+
+// A number attribute of an object as a double; NaN when it cannot be read.
+double scalar(hid_t object, const char *name);
+// The file's layout version: 1 where it says none.
+double layoutVersion(hid_t file);
 
 // The dimensions of a dataset's space when it has exactly `rank` of them.
 std::optional<std::array<hsize_t, 2>> dimsOfRank(hid_t space, int rank);

@@ -2,13 +2,17 @@
 
 #include "queued_read.h"
 #include "recording_file.h"
+#include "summary_builder.h"
+
+#include <optional>
 
 #include <vector>
 
 namespace recorder {
 
 // Gathers reads into batches and hands them to the file: scans as float32, the reads table,
-// the gaps (each placed at the row where it falls) and the inexact samples.
+// the gaps (each placed at the row where it falls), the inexact samples and the summary of
+// the scans, written with them so that every flush leaves a summary matching the scans.
 class RecordingWriter {
 public:
     bool create(const std::string &path, const acquisition::RunStart &start,
@@ -36,6 +40,7 @@ private:
     std::vector<layout::ReadRow> reads_;
     std::vector<layout::GapRow> gaps_;
     std::vector<layout::InexactRow> inexact_;
+    std::optional<SummaryBuilder> summary_;
     std::uint64_t readsAdded_ = 0, gapsAdded_ = 0, inexactSamples_ = 0, inexactKept_ = 0;
 };
 
