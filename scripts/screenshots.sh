@@ -100,3 +100,23 @@ xdotool windowfocus --sync "$main" key ctrl+t
 board="$(window_of 'Board Test')"
 sleep 1
 shoot "$board" board-test
+
+# The recording viewer alone on a recording the twin makes with an overrun (the stand-in's
+# ring of 20000 scans and its fifth read 1.5 s late): the whole recording, zoomed into the gap
+# (G), and zoomed in to single samples (Up until it goes no further).
+VORTAQ_TEST_RING_SCANS=20000 VORTAQ_TEST_STALL=5:1500 "$build/bin/ring-etest-cli" --preset 31k \
+  --ramp-channel 2 --record "$work/gap.h5" --seconds 3 >"$work/twin.log" 2>&1 || true
+"$program" --view "$work/gap.h5" >"$work/viewer.log" 2>&1 &
+pids+=($!)
+viewer="$(window_of 'gap.h5 - Recording Viewer')"
+sleep 1.5
+shoot "$viewer" viewer-whole
+# A click in the traces gives them the keys (and puts cursor A there).
+xdotool mousemove --window "$viewer" 1100 400 click 1
+xdotool windowfocus --sync "$viewer" key g
+sleep 1
+shoot "$viewer" viewer-gap
+xdotool windowfocus --sync "$viewer" key Home
+for _ in $(seq 16); do xdotool windowfocus --sync "$viewer" key Up; done
+sleep 1
+shoot "$viewer" viewer-samples

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-
 #include <cmath>
 
 namespace {
@@ -104,10 +102,3 @@ TEST(TracePainter, DrawsSamplesAsALineBrokenWhereOneIsMissing)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QGuiApplication app(argc, argv); // for the fonts
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
