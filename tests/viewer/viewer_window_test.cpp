@@ -1,0 +1,241 @@
+// The viewer's window on recordings written through the recorder's writer: what it shows on
+// opening, the cursors moved by key and their figures against brute force, markers saved and
+// the view restored, export of the span between the cursors, following a file that grows.
+#include "cursor_panel.h"
+#include "figure_label.h"
+#include "recording_writer.h"
+#include "trace_view.h"
+#include "viewer_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+constexpr int kChannels = 3;
+constexpr double kRate = 1000;
+
+// Channel c of stream scan s.
+float sampleOf(std::uint64_t s, int c)
+{
+    return float(c + 1) * float((s * 37 + std::uint64_t(c) * 11) % 200) / 100.0f - 1.0f;
+}
+
+// Writes scans [0, gapAt) and [gapAt + gapScans, total) in reads of 500 scans, the space between
+// them an overrun. Leaves the writer open (the file still being written) when asked.
+class Written {
+public:
+    Written(const std::string &path, std::uint64_t total, std::uint64_t gapAt,
+            std::uint64_t gapScans)
+        : total_(total), gapAt_(gapAt), gapScans_(gapScans)
+    {
+        acquisition::RunStart start;
+        start.settings.rateHz = kRate;
+        start.settings.channelCount = kChannels;
+        start.settings.scansPerRead = 500;
+        start.realRateHz = kRate;
+        start.wallClock = std::chrono::system_clock::now();
+        ok_ = writer_.create(path, start, {"test", "test"});
+    }
+    bool writeUpTo(std::uint64_t end)
+    {
+        recorder::QueuedRead read;
+        for (; next_ < std::min(end, total_); next_ += 500) {
+            read.gaps.clear();
+            if (next_ == gapAt_ && gapScans_) {
+                recorder::layout::GapRow gap;
+                gap.firstScan = next_;
+                gap.count = gapScans_;
+                gap.exact = 1;
+                read.gaps.push_back(gap);
+                next_ += gapScans_;
+            }
+            read.firstScan = next_;
+            read.scans = 500;
+            read.samples.clear();
+            for (std::uint64_t s = next_; s < next_ + 500; ++s)
+                for (int c = 0; c < kChannels; ++c)
+                    read.samples.push_back(sampleOf(s, c));
+            writer_.add(read);
+        }
+        return writer_.write(true);
+    }
+    bool close() { return writer_.close(); }
+    bool ok() const { return ok_; }
+    bool recorded(std::uint64_t s) const { return s < gapAt_ || s >= gapAt_ + gapScans_; }
+
+private:
+    recorder::RecordingWriter writer_;
+    std::uint64_t total_, gapAt_, gapScans_;
+    std::uint64_t next_ = 0;
+    bool ok_ = false;
+};
+
+class ViewerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    std::string path(const char *name) const { return dir.filePath(name).toStdString(); }
+
+    // A finished recording of 20,000 scans with a gap of 1000 at 10,000.
+    std::string finished()
+    {
+        const std::string file = path("finished.h5");
+        Written w(file, 20'000, 10'000, 1000);
+        EXPECT_TRUE(w.ok() && w.writeUpTo(20'000) && w.close());
+        return file;
+    }
+
+    QString value(const char *name) const
+    {
+        FigureLabel *label = window.cursorPanel()->value(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("(none)");
+    }
+
+    QTemporaryDir dir;
+    viewer::ViewerWindow window;
+};
+
+TEST_F(ViewerWindowTest, OpensOnTheWholeRecordingWithEveryChannel)
+{
+    ASSERT_TRUE(window.openFile(QString::fromStdString(finished()))) << window.lastError().toStdString();
+    EXPECT_EQ(window.windowTitle(), "finished.h5 - Recording Viewer");
+    EXPECT_EQ(window.channelList()->count(), kChannels);
+    const viewer::ViewSpan &span = window.traces()->span();
+    EXPECT_EQ(span.start(), 0);
+    EXPECT_EQ(span.total(), 21'000);
+    EXPECT_EQ(span.mode(), viewer::ViewSpan::Mode::Whole);
+    EXPECT_NE(value("dT"), "");
+}
+
+TEST_F(ViewerWindowTest, AFileThatIsNoRecordingIsRefusedWithItsName)
+{
+    const std::string bad = path("bad.h5");
+    std::ofstream(bad) << "not a recording";
+    EXPECT_FALSE(window.openFile(QString::fromStdString(bad)));
+    EXPECT_TRUE(window.lastError().contains(QStringLiteral("bad.h5"))) << window.lastError().toStdString();
+}
+
+// Brute force over the recorded scans [a, b] of channel c.
+struct Brute {
+    double min = INFINITY, max = -INFINITY, sum = 0, squares = 0;
+    std::uint64_t n = 0;
+};
+
+TEST_F(ViewerWindowTest, CursorsMovedByKeyGiveTheFiguresOfTheScansBetweenThem)
+{
+    ASSERT_TRUE(window.openFile(QString::fromStdString(finished())));
+    window.resize(1400, 900);
+    window.show();
+    viewer::TraceView *traces = window.traces();
+    traces->setCursor(0, 9'000);
+    traces->setCursor(1, 12'000); // across the gap
+    QTest::keyClick(traces, Qt::Key_B);
+    QTest::keyClick(traces, Qt::Key_Right, Qt::ControlModifier);
+    const std::uint64_t b = traces->cursor(1);
+    EXPECT_GT(b, 12'000u);
+    Brute brute;
+    const auto perStep = std::uint64_t(std::max(1.0, std::round(traces->span().scansPerPixel())));
+    EXPECT_EQ(b, 12'000 + perStep);
+    for (std::uint64_t s = 9'000; s <= b; ++s)
+        if (s < 10'000 || s >= 11'000) {
+            const double v = sampleOf(s, 2);
+            brute.min = std::min(brute.min, v);
+            brute.max = std::max(brute.max, v);
+            brute.sum += v;
+            brute.squares += v * v;
+            ++brute.n;
+        }
+    EXPECT_EQ(value("Cursor A"), viewer::siText(9.0, "s"));
+    EXPECT_EQ(value("dT"), viewer::siText(double(b - 9'000) / kRate, "s"));
+    EXPECT_EQ(value("Ch 2 min"), viewer::siText(brute.min, "V"));
+    EXPECT_EQ(value("Ch 2 max"), viewer::siText(brute.max, "V"));
+    EXPECT_EQ(value("Ch 2 mean"), viewer::siText(brute.sum / double(brute.n), "V"));
+    EXPECT_EQ(value("Ch 2 RMS"), viewer::siText(std::sqrt(brute.squares / double(brute.n)), "V"));
+    EXPECT_EQ(value("Ch 2 p-p"), viewer::siText(brute.max - brute.min, "V"));
+    EXPECT_EQ(value("Ch 2 dV"), viewer::siText(double(sampleOf(b, 2)) - sampleOf(9'000, 2), "V"));
+
+    traces->setCursor(0, 10'200); // in the gap: no sample at A
+    EXPECT_EQ(value("Ch 0 dV"), "-");
+}
+
+TEST_F(ViewerWindowTest, MarkersAndTheViewAreSavedOnlyWhenAskedAndComeBackOnReopening)
+{
+    const QString file = QString::fromStdString(finished());
+    ASSERT_TRUE(window.openFile(file));
+    window.setNoteAsker([](QWidget *, const QString &) { return QStringLiteral("spike here"); });
+    window.traces()->setCursor(0, 4'321);
+    window.traces()->setActiveCursor(0);
+    window.traces()->showStreamSpan(3'000, 6'000);
+    window.traces()->moved();
+    window.addMarker();
+    ASSERT_EQ(window.markerList()->count(), 1);
+    const recorder::ViewSpan shown = window.traces()->streamSpan();
+
+    viewer::ViewerWindow unsaved;
+    ASSERT_TRUE(unsaved.openFile(file));
+    EXPECT_EQ(unsaved.markerList()->count(), 0) << "saved before the user saved";
+
+    ASSERT_TRUE(window.saveMarkers()) << window.lastError().toStdString();
+    viewer::ViewerWindow reopened;
+    ASSERT_TRUE(reopened.openFile(file));
+    ASSERT_EQ(reopened.markerList()->count(), 1);
+    EXPECT_TRUE(reopened.markerList()->item(0)->text().contains("spike here"));
+    EXPECT_EQ(reopened.recording().markers().at(0).scan, 4'321u);
+    const recorder::ViewSpan restored = reopened.traces()->streamSpan();
+    EXPECT_NEAR(double(restored.firstScan), double(shown.firstScan), 2);
+    EXPECT_NEAR(double(restored.endScan), double(shown.endScan), 2);
+}
+
+TEST_F(ViewerWindowTest, ExportsTheScansBetweenTheCursorsAsCsv)
+{
+    ASSERT_TRUE(window.openFile(QString::fromStdString(finished())));
+    const QString out = dir.filePath("span.csv");
+    window.setSaveChooser([&](QWidget *, const QString &, const QString &, const QString &) { return out; });
+    window.traces()->setCursor(0, 9'990);
+    window.traces()->setCursor(1, 11'009); // 10 scans, the gap, 10 scans
+    ASSERT_TRUE(window.exportCsv()) << window.lastError().toStdString();
+    std::ifstream in(out.toStdString());
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line))
+        ++lines;
+    EXPECT_EQ(lines, 1 + 20) << "a header and one line per recorded scan";
+}
+
+TEST_F(ViewerWindowTest, FollowsARecordingThatGrowsWhileItsViewIsAtTheEnd)
+{
+    const std::string file = path("growing.h5");
+    Written w(file, 100'000, 0, 0);
+    ASSERT_TRUE(w.ok() && w.writeUpTo(20'000));
+    ASSERT_TRUE(window.openFile(QString::fromStdString(file))) << window.lastError().toStdString();
+    viewer::TraceView *traces = window.traces();
+    EXPECT_EQ(traces->span().total(), 20'000);
+    traces->span().zoom(0.25, traces->span().width()); // about the last column: stays at the end
+    traces->moved();
+    ASSERT_EQ(traces->span().mode(), viewer::ViewSpan::Mode::Following);
+    const double length = traces->span().length();
+
+    ASSERT_TRUE(w.writeUpTo(40'000));
+    window.followTick();
+    EXPECT_EQ(traces->span().total(), 40'000);
+    EXPECT_EQ(traces->span().length(), length);
+    EXPECT_GE(traces->span().end(), 40'000);
+
+    traces->span().panViews(-1); // moved away: stays
+    traces->moved();
+    const double start = traces->span().start();
+    ASSERT_TRUE(w.writeUpTo(60'000));
+    window.followTick();
+    EXPECT_EQ(traces->span().total(), 60'000);
+    EXPECT_EQ(traces->span().start(), start);
+    ASSERT_TRUE(w.close());
+}
+
+} // namespace
