@@ -94,7 +94,7 @@ ViewerWindow::ViewerWindow(QWidget *parent)
     split->setStretchFactor(1, 1);
     setCentralWidget(split);
     info_ = new QLabel(this);
-    info_->setAccessibleName(QStringLiteral("Recording"));
+    info_->setAccessibleName(QStringLiteral("Recording shown"));
     statusBar()->addWidget(info_, 1);
     createMenus();
     connect(traces_, &TraceView::spanChanged, this, &ViewerWindow::spanChanged);

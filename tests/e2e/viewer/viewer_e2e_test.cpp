@@ -147,8 +147,10 @@ protected:
             x.grab(window).save(QDir(dir).filePath(QString::fromLatin1(name)));
     }
 
-    // Moves the cursors from the keyboard and checks their figures over the accessibility bus.
-    void moveCursorsAndReadFigures(unsigned long viewer);
+    // Moves the cursors from the keyboard and checks their figures over the accessibility bus;
+    // the twin's recording is about 3.05 s long.
+    void moveCursorsAndReadFigures(unsigned long viewer) { moveCursorsAndReadFiguresOf(viewer, true); }
+    void moveCursorsAndReadFiguresOf(unsigned long viewer, bool twins);
 
     static std::string folder_;
     static int twinExit_;
@@ -163,7 +165,7 @@ std::string ViewerE2E::folder_;
 int ViewerE2E::twinExit_ = -1;
 std::string ViewerE2E::twinOutput_;
 
-void ViewerE2E::moveCursorsAndReadFigures(unsigned long viewer)
+void ViewerE2E::moveCursorsAndReadFiguresOf(unsigned long viewer, bool twins)
 {
     ASSERT_TRUE(e2e::waitUntil([&] { return figure("dT") && siValue(*figure("dT")); }, kWait))
         << "no cursor figures over the accessibility bus";
@@ -175,12 +177,14 @@ void ViewerE2E::moveCursorsAndReadFigures(unsigned long viewer)
     e2e::waitUntil(
         [&] {
             dt = siValue(figure("dT").value_or(""));
-            return dt && *dt > 0.9 && *dt < 1.1;
+            return dt && (!twins || (*dt > 0.9 && *dt < 1.1));
         },
         kWait);
     ASSERT_TRUE(dt) << figure("dT").value_or("none");
-    // The recording is about 3.05 s: the cursors stand a third of it apart.
-    EXPECT_NEAR(*dt, 3.05 / 3, 0.05) << dtBefore;
+    // The cursors stand a third of the recording apart.
+    if (twins) {
+        EXPECT_NEAR(*dt, 3.05 / 3, 0.05) << dtBefore;
+    }
     const std::string bBefore = figure("Cursor B").value_or("");
     x.key("b");
     for (int i = 0; i < 5; ++i)
@@ -271,6 +275,63 @@ TEST_F(ViewerE2E, FromTheStreamMonitorOpenRecordingShowsTheTwinsRecording)
     const unsigned long viewer = x.waitForWindow(kViewerCaption, kWait);
     ASSERT_NE(viewer, 0u) << "no viewer captioned " << kViewerCaption;
     moveCursorsAndReadFigures(viewer);
+}
+
+TEST_F(ViewerE2E, FromTheStreamMonitorViewFollowsTheRecordingBeingMade)
+{
+    e2e::ProgramOptions options;
+    options.arguments = {"--monitor"};
+    program = std::make_unique<e2e::Program>(desktop, options);
+    const unsigned long main = x.waitForWindow(kMainCaption, kWait);
+    ASSERT_NE(main, 0u);
+    ASSERT_NE(x.waitForWindow("Stream Monitor", kWait), 0u);
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] { return e2e::findNode(tree(), "push button", "Record...") != nullptr; }, kWait));
+    ASSERT_TRUE(a11y.doAction(program->pid(), "push button", "Record..."));
+    const unsigned long dialog = x.waitForWindow("Record to", kWait);
+    ASSERT_NE(dialog, 0u) << "Record... asked for no file";
+    const std::string made = folder_ + "/made.h5";
+    x.click(dialog, QPoint(x.geometry(dialog).width() / 2, x.geometry(dialog).height() - 60));
+    x.key("Control_L", "a");
+    typeText(made);
+    x.key("Return");
+    x.click(main, QPoint(8 + 217 / 2, 86 + 25 / 2)); // Start
+    ASSERT_TRUE(e2e::waitUntil([&] { return std::filesystem::exists(made); }, kWait));
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] {
+            const e2e::AccessibleNode *view = e2e::findNode(tree(), "push button", "View");
+            return view && view->enabled;
+        },
+        kWait));
+    ASSERT_TRUE(a11y.doAction(program->pid(), "push button", "View"));
+    const unsigned long viewer = x.waitForWindow("made.h5 - Recording Viewer", kWait);
+    ASSERT_NE(viewer, 0u) << "View opened no viewer";
+    const auto shownEnd = [&] {
+        const std::string d = traceDescription();
+        const auto to = d.find(" to ");
+        return to == std::string::npos
+                   ? std::nullopt
+                   : siValue(d.substr(to + 4, d.find(',') - to - 4));
+    };
+    std::optional<double> first;
+    ASSERT_TRUE(e2e::waitUntil([&] { return (first = shownEnd()).has_value(); }, kWait));
+    EXPECT_TRUE(e2e::waitUntil(
+        [&] {
+            const auto now = shownEnd();
+            return now && *now > *first + 0.5;
+        },
+        kWait))
+        << "the view did not follow the recording: " << traceDescription();
+    const auto info = [&] {
+        const e2e::AccessibleNode *n = e2e::findNode(tree(), "label", "Recording shown");
+        return n ? n->text : std::string();
+    };
+    EXPECT_NE(info().find("being written"), std::string::npos) << info();
+    ASSERT_TRUE(a11y.doAction(program->pid(), "push button", "Stop"));
+    EXPECT_TRUE(e2e::waitUntil([&] { return info().find("being written") == std::string::npos; },
+                               kWait))
+        << info();
+    moveCursorsAndReadFiguresOf(viewer, false);
 }
 
 } // namespace
