@@ -137,8 +137,10 @@ void TraceView::draw()
         in.cursorB.reset();
     }
     TraceScene scene = buildScene(data_, span_, in);
-    if (!view_ || !view_->isOpen())
+    if (!view_ || !view_->isOpen()) {
+        scene = {};
         scene.note = QStringLiteral("No recording open: File > Open Recording... (Ctrl+O)");
+    }
     else if (inputs_.channels.empty())
         scene.note = QStringLiteral("No channel chosen");
     paintTraces(frame_, scene, style_);

@@ -351,6 +351,7 @@ void ViewerWindow::fail(const QString &what)
 {
     lastError_ = what;
     statusBar()->showMessage(what);
+    emit failed(what);
     if (isVisible())
         QMessageBox::warning(this, QStringLiteral("Recording Viewer"), what);
 }

@@ -61,6 +61,10 @@ public:
     bool exportRecording();
     void followTick();
 
+signals:
+    // A recording could not be opened, saved into or exported from; `what` names the file.
+    void failed(const QString &what);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
