@@ -150,6 +150,8 @@ std::pair<std::uint64_t, std::uint64_t> selectedScans(const CsvOptions &options,
         const double i = std::ceil(std::max(seconds, 0.0) * rate);
         return i >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : std::uint64_t(i);
     };
+    if (options.scans)
+        return *options.scans;
     return {options.fromSeconds ? index(*options.fromSeconds) : 0,
             options.toSeconds ? index(*options.toSeconds)
                               : std::numeric_limits<std::uint64_t>::max()};

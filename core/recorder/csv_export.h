@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace recorder {
 
@@ -20,6 +21,8 @@ struct CsvOptions {
     std::optional<double> toSeconds;       // scans before
     std::optional<double> intervalSeconds; // reduce to min, max and mean per interval
     std::function<void(const CsvProgress &)> progress = {};
+    // Stream indices [first, end) instead of from and to: exact where seconds round.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> scans = {};
 };
 
 struct CsvResult {

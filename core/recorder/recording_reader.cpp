@@ -79,8 +79,15 @@ bool RecordingReader::fail(const std::string &what)
 
 std::uint64_t RecordingReader::fileBytes() const
 {
+    // A single-writer/multiple-reader reader keeps the size the file had when it was opened;
+    // the file itself says how far it has grown since.
     hsize_t size = 0;
-    return H5Fget_filesize(file_.get(), &size) < 0 ? 0 : size;
+    if (H5Fget_filesize(file_.get(), &size) < 0)
+        size = 0;
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0 && std::uint64_t(st.st_size) > size)
+        return std::uint64_t(st.st_size);
+    return size;
 }
 
 bool RecordingReader::open(const std::string &path)
@@ -113,6 +120,12 @@ bool RecordingReader::open(const std::string &path)
     clockRateHz_ = rate[0];
     channels_ = int(channels[0]);
     return true;
+}
+
+void RecordingReader::close()
+{
+    scans_.reset();
+    file_.reset();
 }
 
 std::uint64_t RecordingReader::scanRows()
@@ -178,6 +191,9 @@ template <typename Row> std::vector<Row> RecordingReader::table(const char *name
     if (!file_.valid() || H5Lexists(file_.get(), name, H5P_DEFAULT) <= 0)
         return {};
     const H5Dataset set(H5Dopen2(file_.get(), name, H5P_DEFAULT));
+    // What a writer flushed since: the library would give its cached header.
+    if (set.valid())
+        H5Drefresh(set.get());
     const H5Space space(set.valid() ? H5Dget_space(set.get()) : H5I_INVALID_HID);
     const H5Type stored(set.valid() ? H5Dget_type(set.get()) : H5I_INVALID_HID);
     const auto dims = dimsOfRank(space.get(), 1);

@@ -26,6 +26,12 @@ public:
     // The rows written so far (the file may still grow); 0 on a fault.
     std::uint64_t scanRows();
     std::vector<double> numberAttribute(const char *name) const;
+    void close();
+    // The open file, for readers of the layout's other parts; and its size in bytes.
+    hid_t file() const { return file_.get(); }
+    std::uint64_t fileBytes() const;
+    // Leaves `what` in error(), naming the file; returns false.
+    bool fail(const std::string &what);
 
     // Rows [first, first + count) of /scans, scan by scan; empty on a fault.
     std::vector<float> scans(std::uint64_t first, std::uint64_t count);
@@ -34,8 +40,6 @@ public:
     std::vector<layout::InexactRow> inexact();
 
 private:
-    bool fail(const std::string &what);
-    std::uint64_t fileBytes() const;
     template <typename Row> std::vector<Row> table(const char *name, hid_t type);
 
     std::string path_;

@@ -74,7 +74,8 @@ using ViewProgress = std::function<bool(double fraction)>;
 // outside the process's memory and removed when the view closes), so the cost of a call
 // depends on the columns and the edges of a span, not on the recording's length; memory stays
 // bounded whatever the length. Every fault leaves one line in error() naming the file; a
-// call that fails returns empty results. Not thread-safe: use one view per thread.
+// call that fails returns empty results. Not thread-safe: use one view per thread, and one
+// view of a file at a time in a process (the HDF5 library shares one handle per file).
 class RecordingView {
 public:
     RecordingView();

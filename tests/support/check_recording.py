@@ -6,6 +6,10 @@
   check_recording.py overrun FILE FIRST LAST     one overrun lost scans FIRST..LAST, exactly
   check_recording.py closed FILE ROWS           a plain open (no swmr) works and the file holds
                                                 exactly ROWS scans, channel 2 a ramp across reads
+  check_recording.py summary FILE               every summary entry the file holds is the
+                                                minimum, maximum and sums of its scans, and the
+                                                levels hold every whole entry of the scans
+  check_recording.py markers FILE SCAN NOTE ... the markers table holds these, in order
   check_recording.py unclosed FILE ROWS         the file is still marked open for writing, holds
                                                 exactly ROWS scans in swmr mode, and after
                                                 h5clear -s (on a copy) opens plainly with them
@@ -167,6 +171,61 @@ def check_csv(path, csv_path, start, stop):
     print(f"ok: {data.shape[0]} lines")
 
 
+def stream_index(f):
+    reads = f["reads"][:]
+    return np.concatenate([np.arange(r["first_scan"], r["first_scan"] + r["scans"]) for r in reads
+                           if r["scans"] > 0])
+
+
+def check_summary(path):
+    f = open_recording(path)
+    scans = f["scans"][:]
+    index = stream_index(f)
+    if index.size != scans.shape[0]:
+        fail(f"{index.size} scans in the reads, {scans.shape[0]} in /scans")
+    channels = scans.shape[1]
+    group = f["summary"]
+    block = int(group.attrs["first_block_scans"])
+    factor = int(group.attrs["level_factor"])
+    origin = int(index[0])
+    span = int(index[-1]) + 1 - origin
+    for level in range(1, int(group.attrs["levels"]) + 1):
+        entries = group[f"level{level}"][:].reshape(-1, channels, 4)
+        # Whole entries only; a writer killed within a flush may lag by that one batch.
+        whole = span // block
+        if entries.shape[0] > whole or entries.shape[0] < whole - 16384 // block - 1:
+            fail(f"level {level}: {entries.shape[0]} entries for {whole} whole ones")
+        entry_of = (index - origin) // block
+        for e in range(entries.shape[0]):
+            rows = scans[entry_of == e]
+            got = entries[e]
+            if rows.shape[0] == 0:
+                if not np.all(np.isnan(got[:, 0])) or not np.all(got[:, 2] == 0):
+                    fail(f"level {level} entry {e} holds values for a gap")
+                continue
+            d = rows.astype(np.float64)
+            if not (np.array_equal(got[:, 0], rows.min(axis=0)) and
+                    np.array_equal(got[:, 1], rows.max(axis=0))):
+                fail(f"level {level} entry {e}: min or max differ")
+            if not (np.allclose(got[:, 2], d.sum(axis=0), rtol=1e-5, atol=1e-3) and
+                    np.allclose(got[:, 3], (d * d).sum(axis=0), rtol=1e-5, atol=1e-3)):
+                fail(f"level {level} entry {e}: sums differ")
+        block *= factor
+    print(f"ok: summary of {scans.shape[0]} scans")
+
+
+def check_markers(path, expected):
+    f = h5py.File(path, "r")
+    markers = f["markers"][:]
+    got = [(int(m["scan"]), m["note"].decode("utf-8")) for m in markers]
+    want = [(int(expected[i]), expected[i + 1]) for i in range(0, len(expected), 2)]
+    if got != want:
+        fail(f"markers {got}, expected {want}")
+    if "view_span" not in f.attrs:
+        fail("no view_span")
+    print(f"ok: {len(got)} markers, view {list(f.attrs['view_span'])}")
+
+
 def main(argv):
     if argv[1] == "ramp":
         check_ramp(argv[2], float(argv[3]))
@@ -178,6 +237,10 @@ def main(argv):
         check_closed(argv[2], int(argv[3]))
     elif argv[1] == "unclosed":
         check_unclosed(argv[2], int(argv[3]))
+    elif argv[1] == "summary":
+        check_summary(argv[2])
+    elif argv[1] == "markers":
+        check_markers(argv[2], argv[3:])
     elif argv[1] == "csv":
         check_csv(argv[2], argv[3], float(argv[4]), float(argv[5]))
     else:

@@ -2,6 +2,7 @@
 // read back by Python's h5py.
 #include "child_process.h"
 #include "recording_fixture.h"
+#include "recording_view.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,11 @@ TEST_F(RecordingEndToEnd, TheRampOfChannel2IsContinuousAcrossEveryRead)
     EXPECT_EQ(check(*folder_, {"ramp", recording(), "2.9"}), "");
 }
 
+TEST_F(RecordingEndToEnd, TheSummaryHoldsTheMinimumMaximumAndSumsOfItsScans)
+{
+    EXPECT_EQ(check(*folder_, {"summary", recording()}), "");
+}
+
 TEST_F(RecordingEndToEnd, TheCsvExportOfOneSecondHoldsExactlyThoseScans)
 {
     const std::string csv = folder_->file("second.csv");
@@ -82,6 +88,37 @@ TEST(RecordingCrash, AWriterKilledAfterTwoSecondsLeavesAFileWithTheFirstSecond)
     driver.kill(SIGKILL);
     ASSERT_EQ(driver.wait(10s), 128 + SIGKILL);
     EXPECT_EQ(check(folder, {"ramp", path, "1.0"}), "");
+    EXPECT_EQ(check(folder, {"summary", path}), "");
+}
+
+TEST(RecordingFollow, AViewOfARecordingBeingWrittenSeesItGrowAndCannotSaveIntoIt)
+{
+    TempFolder folder;
+    const std::string path = folder.file("live.h5");
+    ChildProcess driver(
+        {.argv = {kTwin, "--preset", "31k", "--json", "--record", path, "--seconds", "60"},
+         .stderrFile = folder.file("driver.err")});
+    ASSERT_TRUE(driver.waitForLines(1, 10s)) << fileText(folder.file("driver.err"));
+    recorder::RecordingView view;
+    ASSERT_TRUE(view.open(path)) << view.error();
+    EXPECT_TRUE(view.beingWritten());
+    const std::uint64_t before = view.recordedScans();
+    EXPECT_TRUE(waitFor([&] { return view.refresh(); })) << view.error();
+    EXPECT_GT(view.recordedScans(), before) << view.error();
+    // The new end is drawn and counted.
+    const std::vector<int> all{0, 1, 2};
+    const recorder::ViewColumns columns = view.columns(all, view.firstScan(), view.endScan(), 100);
+    ASSERT_EQ(columns.perChannel.size(), 3u);
+    EXPECT_GT(columns.perChannel[0].back().count, 0u);
+    const auto stats = view.spanStatistics(view.firstScan(), view.endScan());
+    ASSERT_EQ(stats.size(), std::size_t(view.channels()));
+    EXPECT_EQ(stats[0].count, view.recordedScans());
+    view.setMarkers({{view.firstScan(), "start"}});
+    EXPECT_FALSE(view.saveMarkers());
+    EXPECT_NE(view.error().find("is being written"), std::string::npos) << view.error();
+    EXPECT_TRUE(view.isOpen());
+    driver.kill(SIGKILL);
+    EXPECT_EQ(driver.wait(10s), 128 + SIGKILL);
 }
 
 TEST(RecordingOverrun, TheScansAnOverrunDiscardedAreOneExactGapOfTheFile)
