@@ -61,7 +61,10 @@ void ViewSpan::place(double start, double length)
     // And a start on that grid: a pan moves whole columns, so every column keeps its scans and
     // a peak its height. The last column may reach past the end.
     const double last = std::ceil(std::max(total_ - length_, 0.0) / perPixel) * perPixel;
-    start_ = std::clamp(std::round(start / perPixel) * perPixel, 0.0, last);
+    // A start at or past the end's stays there, so that a view at the end follows.
+    start_ = start >= total_ - length_ - 1e-9
+                 ? last
+                 : std::clamp(std::round(start / perPixel) * perPixel, 0.0, last);
 }
 
 void ViewSpan::userMoved()

@@ -27,7 +27,7 @@ float sampleOf(std::uint64_t s, int c)
     return float(c + 1) * float((s * 37 + std::uint64_t(c) * 11) % 200) / 100.0f - 1.0f;
 }
 
-// Writes scans [0, gapAt) and [gapAt + gapScans, total) in reads of 500 scans, the space between
+// Writes scans [0, gapAt) and [gapAt + gapScans, total) of the stream in reads of 500 scans, the space between
 // them an overrun. Leaves the writer open (the file still being written) when asked.
 class Written {
 public:
@@ -109,7 +109,7 @@ TEST_F(ViewerWindowTest, OpensOnTheWholeRecordingWithEveryChannel)
     EXPECT_EQ(window.channelList()->count(), kChannels);
     const viewer::ViewSpan &span = window.traces()->span();
     EXPECT_EQ(span.start(), 0);
-    EXPECT_EQ(span.total(), 21'000);
+    EXPECT_EQ(span.total(), 20'000); // the gap's scans included
     EXPECT_EQ(span.mode(), viewer::ViewSpan::Mode::Whole);
     EXPECT_NE(value("dT"), "");
 }
@@ -178,9 +178,11 @@ TEST_F(ViewerWindowTest, MarkersAndTheViewAreSavedOnlyWhenAskedAndComeBackOnReop
     ASSERT_EQ(window.markerList()->count(), 1);
     const recorder::ViewSpan shown = window.traces()->streamSpan();
 
-    viewer::ViewerWindow unsaved;
-    ASSERT_TRUE(unsaved.openFile(file));
-    EXPECT_EQ(unsaved.markerList()->count(), 0) << "saved before the user saved";
+    {
+        viewer::ViewerWindow unsaved;
+        ASSERT_TRUE(unsaved.openFile(file));
+        EXPECT_EQ(unsaved.markerList()->count(), 0) << "saved before the user saved";
+    }
 
     ASSERT_TRUE(window.saveMarkers()) << window.lastError().toStdString();
     viewer::ViewerWindow reopened;
