@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -210,10 +211,17 @@ viewer::ViewerWindow *StreamMonitor::openViewer(const QString &path)
     window->setWindowFlag(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         window->askToOpen();
-    else
-        window->openFile(path);
+        return window;
+    }
+    // The recorder is this process's: the viewer follows its file until it stops.
+    QPointer<RecordPanel> panel(record_);
+    window->openFile(path, [panel, path] {
+        const auto status = panel ? panel->recordingStatus() : std::nullopt;
+        return status && status->state == recorder::RecorderStatus::State::Recording &&
+               QString::fromStdString(status->path) == path;
+    });
     return window;
 }
 

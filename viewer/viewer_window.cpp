@@ -2,6 +2,7 @@
 
 #include "cursor_figures.h"
 #include "cursor_panel.h"
+#include "figure_label.h"
 #include "overview_strip.h"
 #include "trace_view.h"
 
@@ -93,8 +94,8 @@ ViewerWindow::ViewerWindow(QWidget *parent)
     split->addWidget(right);
     split->setStretchFactor(1, 1);
     setCentralWidget(split);
-    info_ = new QLabel(this);
-    info_->setAccessibleName(QStringLiteral("Recording shown"));
+    installFigureLabelAccessibility();
+    info_ = new FigureLabel(QStringLiteral("Recording shown"), this);
     statusBar()->addWidget(info_, 1);
     createMenus();
     connect(traces_, &TraceView::spanChanged, this, &ViewerWindow::spanChanged);
@@ -211,9 +212,15 @@ void ViewerWindow::askToOpen()
         openFile(path);
 }
 
-bool ViewerWindow::openFile(const QString &path)
+bool ViewerWindow::beingWritten() const
+{
+    return view_.isOpen() && (view_.beingWritten() || (stillWritten_ && stillWritten_()));
+}
+
+bool ViewerWindow::openFile(const QString &path, StillWritten stillWritten)
 {
     follow_.stop();
+    stillWritten_ = std::move(stillWritten);
     traces_->setRecording(nullptr);
     overview_->refresh(nullptr, {});
     view_.close();
@@ -233,7 +240,7 @@ bool ViewerWindow::openFile(const QString &path)
     setWindowTitle(QStringLiteral("%1 - Recording Viewer").arg(QFileInfo(path).fileName()));
     wallClock_->setEnabled(view_.startUnixMs().has_value());
     showRecording();
-    if (view_.beingWritten())
+    if (beingWritten())
         follow_.start();
     return true;
 }
@@ -329,7 +336,7 @@ void ViewerWindow::showMarkers()
 void ViewerWindow::showInfo()
 {
     if (!view_.isOpen()) {
-        info_->setText(lastError_.isEmpty() ? QStringLiteral("No recording open") : lastError_);
+        info_->setValue(lastError_.isEmpty() ? QStringLiteral("No recording open") : lastError_);
         return;
     }
     const double rate = view_.clockRateHz() > 0 ? view_.clockRateHz() : 1;
@@ -340,11 +347,11 @@ void ViewerWindow::showInfo()
                             siText(double(view_.length()) / rate, QStringLiteral("s")))
                        .arg(view_.gaps().size())
                        .arg(view_.layoutVersion());
-    if (view_.beingWritten())
+    if (beingWritten())
         text += QStringLiteral(", being written");
     if (markersChanged_)
         text += QStringLiteral(", markers not saved");
-    info_->setText(text);
+    info_->setValue(text);
 }
 
 void ViewerWindow::fail(const QString &what)
@@ -373,8 +380,9 @@ void ViewerWindow::followTick()
             overview_->refresh(&view_, shownChannels());
         spanChanged();
     }
-    if (!view_.beingWritten()) {
+    if (!beingWritten()) {
         follow_.stop();
+        view_.refresh(); // what the writer wrote last
         overview_->refresh(&view_, shownChannels());
         traces_->recordingGrew();
     }

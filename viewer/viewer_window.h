@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
+class FigureLabel;
 class QAction;
-class QLabel;
 class QListWidget;
 
 namespace viewer {
@@ -38,9 +38,13 @@ public:
     explicit ViewerWindow(QWidget *parent = nullptr);
     ~ViewerWindow() override;
 
+    // Whether this process still writes the recording (another process's writer the
+    // recording view sees by itself).
+    using StillWritten = std::function<bool()>;
+
     // Opens a recording in place of the one shown; false (with the reason shown) when it
-    // cannot be read.
-    bool openFile(const QString &path);
+    // cannot be read. Follows it while it is being written.
+    bool openFile(const QString &path, StillWritten stillWritten = {});
     void setOpenChooser(FileChooser chooser) { openChooser_ = std::move(chooser); }
     void setSaveChooser(FileChooser chooser) { saveChooser_ = std::move(chooser); }
     void setNoteAsker(NoteAsker asker) { noteAsker_ = std::move(asker); }
@@ -78,6 +82,7 @@ private:
     void showMarkers();
     void showInfo();
     void fail(const QString &what);
+    bool beingWritten() const;
     bool exportSpan(bool csv);
     QStringList shownNames() const;
     std::vector<int> shownChannels() const;
@@ -89,6 +94,7 @@ private:
     FileChooser openChooser_;
     FileChooser saveChooser_;
     NoteAsker noteAsker_;
+    StillWritten stillWritten_;
     QTimer follow_;
     int followTicks_ = 0;
 
@@ -97,7 +103,7 @@ private:
     CursorPanel *cursors_ = nullptr;
     QListWidget *channels_ = nullptr;
     QListWidget *markerList_ = nullptr;
-    QLabel *info_ = nullptr;
+    FigureLabel *info_ = nullptr;
     QAction *wallClock_ = nullptr;
     QAction *fitVolts_ = nullptr;
 };

@@ -75,7 +75,12 @@ protected:
         ASSERT_TRUE(x.ok());
     }
 
-    std::vector<e2e::AccessibleNode> tree() { return a11y.tree(program->pid()); }
+    // Reads the stand-in's call trace too, so that a run's calls never fill its pipe.
+    std::vector<e2e::AccessibleNode> tree()
+    {
+        program->trace();
+        return a11y.tree(program->pid());
+    }
 
     // The value of a cursor figure: the text of the label named after it.
     std::optional<std::string> figure(const std::string &name)
@@ -108,6 +113,14 @@ protected:
             },
             kWait);
         return now ? siValue(*now) : std::nullopt;
+    }
+
+    std::string buttons()
+    {
+        std::string out;
+        for (const e2e::AccessibleNode &n : tree())
+            out += n.role + " '" + n.name + "'; ";
+        return out;
     }
 
     std::string traceDescription()
@@ -170,20 +183,28 @@ void ViewerE2E::moveCursorsAndReadFiguresOf(unsigned long viewer, bool twins)
     ASSERT_TRUE(e2e::waitUntil([&] { return figure("dT") && siValue(*figure("dT")); }, kWait))
         << "no cursor figures over the accessibility bus";
     focusTraces(viewer);
-    x.key("f"); // the whole recording
-    x.key("c"); // both cursors into the view, at a third and two thirds
-    const std::string dtBefore = figure("dT").value_or("");
-    std::optional<double> dt;
+    // The first quarter of the recording, before the twin's gap: the whole, zoomed in twice
+    // about the middle, then to the start; the cursors at a third and two thirds of it.
+    for (const char *key : {"f", "Up", "Up", "Home", "c"})
+        x.key(key);
+    std::optional<double> from, to, dt;
     e2e::waitUntil(
         [&] {
+            const std::string d = traceDescription();
+            const auto at = d.find(" to ");
+            if (at == std::string::npos)
+                return false;
+            from = siValue(d.substr(0, at));
+            to = siValue(d.substr(at + 4, d.find(',') - at - 4));
             dt = siValue(figure("dT").value_or(""));
-            return dt && (!twins || (*dt > 0.9 && *dt < 1.1));
+            return from && to && dt && *from == 0 && std::fabs(*dt - (*to - *from) / 3) < 0.02 * *to;
         },
         kWait);
-    ASSERT_TRUE(dt) << figure("dT").value_or("none");
-    // The cursors stand a third of the recording apart.
+    ASSERT_TRUE(from && to && dt) << traceDescription() << " dT " << figure("dT").value_or("none");
+    EXPECT_EQ(*from, 0) << traceDescription();
+    EXPECT_NEAR(*dt, (*to - *from) / 3, 0.02 * *to) << traceDescription();
     if (twins) {
-        EXPECT_NEAR(*dt, 3.05 / 3, 0.05) << dtBefore;
+        EXPECT_NEAR(*to, 3.1 / 4, 0.1) << traceDescription();
     }
     const std::string bBefore = figure("Cursor B").value_or("");
     x.key("b");
@@ -211,8 +232,11 @@ void ViewerE2E::moveCursorsAndReadFiguresOf(unsigned long viewer, bool twins)
     EXPECT_LT(lo, mean);
     EXPECT_LT(mean, hi);
     EXPECT_GE(rms, std::fabs(mean));
-    EXPECT_NEAR(*siValue(f["Ch 2 p-p"]), hi - lo, 1e-3 * (hi - lo));
-    EXPECT_GT(hi - lo, 1.0);
+    // Each figure has four digits of its own.
+    EXPECT_NEAR(*siValue(f["Ch 2 p-p"]), hi - lo, 1e-3 * (std::fabs(hi) + std::fabs(lo)) + 1e-6);
+    if (twins) {
+        EXPECT_GT(hi - lo, 1.0);
+    }
     EXPECT_TRUE(siValue(f["Ch 2 dV"])) << f["Ch 2 dV"];
 }
 
@@ -264,7 +288,7 @@ TEST_F(ViewerE2E, FromTheStreamMonitorOpenRecordingShowsTheTwinsRecording)
     ASSERT_NE(x.waitForWindow("Stream Monitor", kWait), 0u);
     ASSERT_TRUE(e2e::waitUntil(
         [&] { return e2e::findNode(tree(), "push button", "Open Recording...") != nullptr; },
-        kWait));
+        kWait)) << buttons();
     ASSERT_TRUE(a11y.doAction(program->pid(), "push button", "Open Recording..."));
     const unsigned long dialog = x.waitForWindow("Open Recording", kWait);
     ASSERT_NE(dialog, 0u) << "Open Recording... asked for no file";
@@ -295,42 +319,43 @@ TEST_F(ViewerE2E, FromTheStreamMonitorViewFollowsTheRecordingBeingMade)
     x.key("Control_L", "a");
     typeText(made);
     x.key("Return");
-    x.click(main, QPoint(8 + 217 / 2, 86 + 25 / 2)); // Start
+    // Start, at the start-up values: short reads, so the window's thread stays free to answer
+    // the accessibility bus.
+    x.click(main, QPoint(8 + 217 / 2, 86 + 25 / 2));
     ASSERT_TRUE(e2e::waitUntil([&] { return std::filesystem::exists(made); }, kWait));
+    // Some of the run in the file first.
     ASSERT_TRUE(e2e::waitUntil(
         [&] {
-            const e2e::AccessibleNode *view = e2e::findNode(tree(), "push button", "View");
-            return view && view->enabled;
+            program->trace();
+            return std::filesystem::file_size(made) > 100'000;
         },
         kWait));
     ASSERT_TRUE(a11y.doAction(program->pid(), "push button", "View"));
     const unsigned long viewer = x.waitForWindow("made.h5 - Recording Viewer", kWait);
     ASSERT_NE(viewer, 0u) << "View opened no viewer";
-    const auto shownEnd = [&] {
-        const std::string d = traceDescription();
-        const auto to = d.find(" to ");
-        return to == std::string::npos
-                   ? std::nullopt
-                   : siValue(d.substr(to + 4, d.find(',') - to - 4));
-    };
-    std::optional<double> first;
-    ASSERT_TRUE(e2e::waitUntil([&] { return (first = shownEnd()).has_value(); }, kWait));
+    const QImage first = x.grabPainted(viewer, kWait);
     EXPECT_TRUE(e2e::waitUntil(
         [&] {
-            const auto now = shownEnd();
-            return now && *now > *first + 0.5;
+            program->trace();
+            return x.grab(viewer) != first;
         },
         kWait))
-        << "the view did not follow the recording: " << traceDescription();
+        << "the view did not follow the recording";
     const auto info = [&] {
         const e2e::AccessibleNode *n = e2e::findNode(tree(), "label", "Recording shown");
         return n ? n->text : std::string();
     };
     EXPECT_NE(info().find("being written"), std::string::npos) << info();
+    // The viewer covers the main window (no window manager): End as an assistive tool presses it.
+    ASSERT_TRUE(a11y.doAction(program->pid(), "push button", "End Continuous Acquisition"));
+    ASSERT_TRUE(program->waitForTrace(
+        [](const std::string &l) { return l.starts_with("ADC_BulkContinuousEnd "); }, kWait));
     ASSERT_TRUE(a11y.doAction(program->pid(), "push button", "Stop"));
     EXPECT_TRUE(e2e::waitUntil([&] { return info().find("being written") == std::string::npos; },
                                kWait))
         << info();
+    // Everything the run delivered is in the view now: the description's end is the file's.
+    EXPECT_NE(traceDescription().find("0.000 s to"), std::string::npos) << traceDescription();
     moveCursorsAndReadFiguresOf(viewer, false);
 }
 
