@@ -149,14 +149,14 @@ void measure(const std::string &name, const std::string &path, int frames)
                     name.c_str(), z.name, pan.median, pan.worst, zoom.median, zoom.worst);
     }
     for (const double seconds : {0.01, 1.0, 60.0, 3600.0}) {
-        const auto span = std::uint64_t(std::min(seconds * kRate, double(view.length()) - 7));
+        const auto wanted = std::uint64_t(seconds * kRate);
+        if (wanted + 7 > view.length())
+            break;
         const std::uint64_t first = view.firstScan() + 3; // ragged edges on both ends
         const auto t = Clock::now();
-        const auto stats = view.spanStatistics(first, first + span);
+        const auto stats = view.spanStatistics(first, first + wanted);
         std::printf("viewer %-6s cursor statistics over %9.2f s %8.2f ms (%zu channels)\n",
-                    name.c_str(), double(span) / kRate, msSince(t), stats.size());
-        if (double(span) < seconds * kRate)
-            break;
+                    name.c_str(), seconds, msSince(t), stats.size());
     }
     std::printf("viewer %-6s peak memory %ld KiB\n", name.c_str(), peakRssKiB());
 }
