@@ -46,6 +46,7 @@ struct Options {
     std::optional<BoardTestRequest> boardTest;
     bool printDefaultPlan = false;
     bool listDevices = false;
+    QString summaryFile; // a recording to describe instead of a run; empty: none
     std::optional<std::uint32_t> deviceIndex; // none: the first device found
 
     double secondsToRun() const { return seconds.value_or(kDefaultSeconds); }

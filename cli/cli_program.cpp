@@ -5,6 +5,7 @@
 #include "device_listing.h"
 #include "exit_codes.h"
 #include "progress_line.h"
+#include "recording_summary.h"
 #include "run_session.h"
 #include "selected_device.h"
 
@@ -104,6 +105,8 @@ int runProgram(const QStringList &arguments, Environment &env)
         return printDefaultPlan(env);
     if (o.exportCsv)
         return exportRecording(*o.exportCsv, env);
+    if (!o.summaryFile.isEmpty())
+        return describeRecording(o.summaryFile, o.json, env);
     if (o.listDevices)
         return listDevices(env);
     if (!o.deviceIndex)

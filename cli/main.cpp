@@ -22,15 +22,16 @@
 
 namespace {
 
-// A run and a board test check for a stop and end themselves; every other mode ends at once,
-// an export removing its partial file, and the runtime folder made for Qt goes either way. The
-// same order of modes as runProgram's.
+// A run and a board test check for a stop and end themselves; every other mode ends at once
+// (--summary too: its temporary files have no names), an export removing its partial file, and
+// the runtime folder made for Qt goes either way. The same order of modes as runProgram's.
 void chooseStopHandling(cli::StopSignals &stop, const cli::ParseOutcome &parsed,
                         const cli::RuntimeFolder &runtime)
 {
     const cli::Options &o = parsed.options;
     const bool run = parsed.kind == cli::ParseOutcome::Kind::Run;
-    stop.setChecked(run && !o.printDefaultPlan && !o.exportCsv && !o.listDevices);
+    stop.setChecked(run && !o.printDefaultPlan && !o.exportCsv && !o.listDevices &&
+                    o.summaryFile.isEmpty());
     std::string partial;
     if (run && !o.printDefaultPlan && o.exportCsv && o.exportCsv->out != QLatin1String("-"))
         partial = recorder::partialCsvPath(o.exportCsv->out.toStdString());

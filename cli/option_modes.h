@@ -8,7 +8,7 @@
 namespace cli {
 
 // What one call of the program does. --help and --version answer before any of them.
-enum class Mode { Run, BoardTest, ExportCsv, PrintDefaultPlan, ListDevices };
+enum class Mode { Run, BoardTest, ExportCsv, PrintDefaultPlan, ListDevices, Summary };
 
 // A set of modes: those an option belongs to.
 class Modes {
@@ -26,8 +26,9 @@ private:
     unsigned bits_ = 0;
 };
 
-inline constexpr Modes kEveryMode{Mode::Run, Mode::BoardTest, Mode::ExportCsv,
-                                  Mode::PrintDefaultPlan, Mode::ListDevices};
+inline constexpr Modes kEveryMode{Mode::Run,         Mode::BoardTest,
+                                  Mode::ExportCsv,   Mode::PrintDefaultPlan,
+                                  Mode::ListDevices, Mode::Summary};
 
 struct ModeRow {
     Mode mode;

@@ -121,6 +121,17 @@ void addRecorderRows(std::vector<OptionRow> &rows)
                         requestOf(o.exportCsv).recording = v;
                         return std::nullopt;
                     }});
+    rows.push_back({{QStringLiteral("summary")},
+                    {Mode::Summary},
+                    QStringLiteral("RECORDING"),
+                    QStringLiteral("Instead of a run, describe the recording RECORDING: duration, "
+                                   "channels, rate, scans, gaps and per channel min, max, mean "
+                                   "and RMS, from its summary (a version 1 recording has it "
+                                   "built first)."),
+                    [](Options &o, const QString &v) -> Error {
+                        o.summaryFile = v;
+                        return std::nullopt;
+                    }});
     rows.push_back(exportSecondsRow(QStringLiteral("from"),
                                     QStringLiteral("Export the scans from S seconds after the "
                                                    "start on. Default: from the first."),
@@ -277,12 +288,13 @@ std::vector<OptionRow> buildTable()
                            QStringLiteral("Fail unless every read after the first two came about "
                                           "200 ms (175 to 225) after the one before."),
                            &Options::requireCaughtUp));
-    rows.push_back(flagRow(QStringLiteral("json"), {Mode::Run, Mode::BoardTest},
+    rows.push_back(flagRow(QStringLiteral("json"), {Mode::Run, Mode::BoardTest, Mode::Summary},
                            QStringLiteral("Write one JSON object a second with the stream's "
                                           "health and a summary object at the end, one a line, "
                                           "instead of the summary table. With --board-test: "
                                           "write its record, as --results writes it, instead "
-                                          "of the table of measurements."),
+                                          "of the table of measurements. With --summary: the "
+                                          "summary as one JSON object."),
                            &Options::json));
     rows.push_back({{QStringLiteral("device-library")},
                     kEveryMode,

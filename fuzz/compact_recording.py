@@ -13,3 +13,11 @@ with h5py.File(source, "r", swmr=True) as src, h5py.File(target, "w", libver="la
         data = src[name][:]
         columns = data.shape[1:]
         out.create_dataset(name, data=data, chunks=(16,) + columns, maxshape=(None,) + columns)
+    if "summary" in src:
+        group = out.create_group("summary")
+        for name, value in src["summary"].attrs.items():
+            group.attrs[name] = value
+        for name, level in src["summary"].items():
+            data = level[:]
+            group.create_dataset(name, data=data, chunks=(4,) + data.shape[1:],
+                                 maxshape=(None,) + data.shape[1:])

@@ -1,8 +1,9 @@
-// The recording reader and the CSV export on any bytes: the bytes become a file on disk and are
-// read the way --export-csv reads a recording.
+// The recording reader, the recording view and the CSV export on any bytes: the bytes become a
+// file on disk and are read the way --export-csv and a viewer read a recording.
 #include "csv_export.h"
 #include "recording_layout.h"
 #include "recording_reader.h"
+#include "recording_view.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -51,6 +52,23 @@ void readEverything(const std::string &path)
     in.scans(rows / 2, std::min<std::uint64_t>(rows - rows / 2, 4096));
 }
 
+// The view over the summary: the whole at a first-level zoom and at a coarse one, the
+// statistics of a ragged span, a few samples.
+void viewEverything(const std::string &path)
+{
+    recorder::RecordingView view;
+    if (!view.open(path))
+        return;
+    std::vector<int> channels(std::size_t(view.channels()));
+    for (std::size_t c = 0; c < channels.size(); ++c)
+        channels[c] = int(c);
+    const std::uint64_t first = view.firstScan(), end = view.endScan();
+    view.columns(channels, first, end, 7);
+    view.columns(channels, first, end, int(std::min<std::uint64_t>(1920, (end - first) / 70 + 1)));
+    view.spanStatistics(first + (end - first) / 3, end - (end - first) / 5);
+    view.samples(first, first + std::min<std::uint64_t>(end - first, 100));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -66,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const ScratchFile scratch;
     const std::string &path = scratch.write(data, size);
     readEverything(path);
+    viewEverything(path);
     // Written where nothing is kept: the CSV's text is not what is tried here. Whole or reduced
     // to intervals, by the input's length, so that each input opens the file twice, not three
     // times.

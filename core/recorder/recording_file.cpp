@@ -147,7 +147,7 @@ bool RecordingFile::createSummary(int channels)
         !addAttribute(group.get(), layout::kSummaryLevels, H5T_NATIVE_INT32, &levels))
         return false;
     for (int level = 1; level <= levels; ++level) {
-        const std::array<hsize_t, 2> chunk{layout::summaryChunkRows(channels, level),
+        const std::array<hsize_t, 2> chunk{layout::summaryChunkRows(channels),
                                            hsize_t(channels) * layout::kSummaryValues};
         summary_.emplace_back(createTable(file_.get(), layout::summaryLevelName(level).c_str(),
                                           H5T_IEEE_F32LE, 2, chunk.data()));

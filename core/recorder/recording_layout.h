@@ -96,13 +96,13 @@ constexpr std::uint64_t chunkRows(int channels)
     return rows > 0 ? rows : 1;
 }
 
-// Rows of a summary chunk of level `level` (1 the first): 16 KiB at the first level, 4 KiB at
-// the second, 1 KiB beyond (at least one row): a coarse level's few entries take little room.
-constexpr std::uint64_t summaryChunkRows(int channels, int level)
+// Rows of a summary chunk: about 16 KiB, at every level (at least one row). A whole view reads
+// between one and sixteen entries a column from some level: the same number of chunks whatever
+// the recording's length.
+constexpr std::uint64_t summaryChunkRows(int channels)
 {
     const std::uint64_t perRow = 4u * kSummaryValues * std::uint64_t(channels > 0 ? channels : 1);
-    const std::uint64_t bytes = level <= 1 ? 16u * 1024u : level == 2 ? 4096u : 1024u;
-    const std::uint64_t rows = bytes / perRow;
+    const std::uint64_t rows = (16u * 1024u) / perRow;
     return rows > 0 ? rows : 1;
 }
 

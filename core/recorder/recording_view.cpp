@@ -10,10 +10,16 @@ namespace recorder {
 
 namespace {
 
-// Rows of /scans read at once while building a summary: 4 MiB at 16 channels.
-constexpr std::uint64_t kBuildRows = 65536;
+// Bytes of /scans read at once while building a summary.
+constexpr std::uint64_t kBuildBytes = 4u << 20;
 
 } // namespace
+
+bool inWriterMode(hid_t file)
+{
+    unsigned intent = 0;
+    return H5Fget_intent(file, &intent) >= 0 && (intent & H5F_ACC_SWMR_WRITE) != 0;
+}
 
 bool heldByWriter(const std::string &path)
 {
@@ -63,10 +69,11 @@ bool RecordingView::State::buildFrom(std::uint64_t row, const ViewProgress &prog
     const std::vector<RecordedRun> pieces = runs.within(runs.firstScan(), runs.endScan());
     const double total = double(std::max<std::uint64_t>(runs.recordedScans(), 1));
     std::vector<float> samples;
+    const std::uint64_t buildRows = std::max<std::uint64_t>(1, kBuildBytes / (4u * channels));
     for (const RecordedRun &piece : pieces) {
         for (std::uint64_t done = 0; done < piece.scans;) {
             const std::uint64_t at = piece.row + done;
-            const std::uint64_t n = std::min(kBuildRows, piece.scans - done);
+            const std::uint64_t n = std::min(buildRows, piece.scans - done);
             if (at + n <= row) {
                 done += n;
                 continue;
@@ -149,6 +156,7 @@ bool RecordingView::open(const std::string &path, const ViewProgress &progress)
     d.beingWritten = heldByWriter(path);
     if (!d.reader.open(path))
         return d.fail(d.reader.error());
+    d.beingWritten = d.beingWritten || inWriterMode(d.reader.file());
     d.version = int(recorder::layoutVersion(d.reader.file()));
     d.channels = d.reader.channels();
     d.rate = d.reader.clockRateHz();

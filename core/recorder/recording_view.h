@@ -35,9 +35,10 @@ struct ViewColumns {
     // perChannel[i][c]: column c of the i-th channel asked for.
     std::vector<std::vector<ViewColumn>> perChannel;
     // Scans per summary entry the columns were made from: 1 means raw samples. Column c
-    // covers exactly the entries whose first scan lies in
-    // [firstScan + c * span / n, firstScan + (c + 1) * span / n) (integer division), so
-    // every recorded scan of the span counts in exactly one column and no peak is lost.
+    // holds exactly the entries whose first scan lies in
+    // [firstScan + ceil(c * span / n), firstScan + ceil((c + 1) * span / n)): each entry that
+    // starts in the span counts in one column, so no peak is lost; the scans before the span's
+    // first entry are left out, and the last entries may reach past endScan.
     std::uint64_t entryScans = 1;
 };
 
@@ -65,7 +66,8 @@ struct ViewSpan {
 };
 
 // Fraction done (0 to 1) of a long step (building a version 1 recording's summary, an
-// export). Return false to cancel it; the step then fails with error() "cancelled".
+// export). Return false to cancel it; the step then fails with error() "cancelled" (the CSV
+// export only reports, it cannot be cancelled).
 using ViewProgress = std::function<bool(double fraction)>;
 
 // Opens a recording for looking at it: any layout version the reader accepts (1 or 2), also one
@@ -75,7 +77,8 @@ using ViewProgress = std::function<bool(double fraction)>;
 // depends on the columns and the edges of a span, not on the recording's length; memory stays
 // bounded whatever the length. Every fault leaves one line in error() naming the file; a
 // call that fails returns empty results. Not thread-safe: use one view per thread, and one
-// view of a file at a time in a process (the HDF5 library shares one handle per file).
+// view of a file at a time in a process (the HDF5 library shares one handle per file); a
+// recorder of the same process writing the file is fine.
 class RecordingView {
 public:
     RecordingView();
@@ -113,7 +116,8 @@ public:
     // Follows a file still being written: sees the rows, gaps and summary entries flushed since
     // the last call. Returns whether the recording grew; false with error() on a fault.
     bool refresh();
-    // Whether the writer still holds the file (it may grow; markers cannot be saved).
+    // Whether a writer held the file when it was opened (it may grow; markers cannot be saved
+    // while it does).
     bool beingWritten() const;
 
     // `columnCount` columns over [firstScan, endScan) of the channels asked for (0-based),

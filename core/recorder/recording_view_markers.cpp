@@ -148,17 +148,21 @@ bool RecordingView::saveMarkers()
     const H5Plist access(H5Pcreate(H5P_FILE_ACCESS));
     H5Pset_libver_bounds(access.get(), H5F_LIBVER_LATEST, H5F_LIBVER_LATEST);
     bool saved = false;
+    bool writerHere = false;
     {
         const H5File file(H5Fopen(d.path.c_str(), H5F_ACC_RDWR, access.get()));
-        if (file.valid()) {
+        // A writer of this process still holds it: nothing may be added in its mode.
+        writerHere = file.valid() && inWriterMode(file.get());
+        if (file.valid() && !writerHere) {
             saved = writeMarkers(file.get(), markers, view);
             saved = H5Fflush(file.get(), H5F_SCOPE_LOCAL) >= 0 && saved;
         }
         H5Eclear2(H5E_DEFAULT);
     }
     if (!saved)
-        d.fail(d.beingWritten || heldByWriter(d.path)
-                   ? d.path + " is being written: markers can be saved once it is closed"
+        d.fail(d.beingWritten || heldByWriter(d.path) || writerHere
+                   ? d.path + " is being written, or its writer died without closing it: "
+                              "markers can be saved once it is closed"
                    : "cannot save the markers into " + d.path);
     if (!d.reopen()) {
         d.open = false;

@@ -65,13 +65,18 @@ ViewColumns RecordingView::columns(std::span<const int> channels, std::uint64_t 
     };
     const int level = levelFor(d.levels, span, columnCount);
     if (level < 0) {
-        const ViewSamples raw = samples(firstScan, endScan, std::max<std::uint64_t>(span, 1));
-        for (std::size_t k = 0; k < raw.scan.size(); ++k) {
-            const std::size_t col = columnOf(raw.scan[k]);
-            for (std::size_t i = 0; i < channels.size(); ++i) {
-                const float v = raw.volts[k * std::size_t(d.channels) + std::size_t(channels[i])];
-                widen(result.perChannel[i][col], v, v, 1);
+        const auto add = [&](std::uint64_t scan, const float *rows, std::uint64_t count) {
+            for (std::uint64_t k = 0; k < count; ++k) {
+                const std::size_t col = columnOf(scan + k);
+                for (std::size_t i = 0; i < channels.size(); ++i) {
+                    const float v = rows[k * std::size_t(d.channels) + std::size_t(channels[i])];
+                    widen(result.perChannel[i][col], v, v, 1);
+                }
             }
+        };
+        if (!d.levels.forEachRaw(firstScan, endScan, add)) {
+            d.fail(d.path + " is not a recording: " + d.levels.error());
+            return {};
         }
         return result;
     }
@@ -114,17 +119,13 @@ bool addSpan(SummaryLevels &levels, int level, std::uint64_t first, std::uint64_
 {
     if (end <= first)
         return true;
-    if (level < 0) {
-        std::vector<float> rows;
-        for (const RecordedRun &piece : levels.runs().within(first, end)) {
-            if (!levels.readRows(piece.row, piece.scans, rows))
-                return false;
-            for (std::size_t r = 0; r < piece.scans; ++r)
-                for (std::size_t c = 0; c < totals.size(); ++c)
-                    totals[c].addSample(rows[r * totals.size() + c]);
-        }
-        return true;
-    }
+    if (level < 0)
+        return levels.forEachRaw(first, end,
+                                 [&](std::uint64_t, const float *rows, std::uint64_t count) {
+                                     for (std::size_t r = 0; r < count; ++r)
+                                         for (std::size_t c = 0; c < totals.size(); ++c)
+                                             totals[c].addSample(rows[r * totals.size() + c]);
+                                 });
     const std::uint64_t origin = levels.origin();
     const std::uint64_t block = levels.blockScans(level);
     const std::uint64_t a = first <= origin ? 0 : (first - origin + block - 1) / block;

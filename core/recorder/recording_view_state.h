@@ -16,6 +16,9 @@ namespace recorder {
 // Whether another process holds the file open for writing: such a file opens only as a
 // single-writer/multiple-reader reader.
 bool heldByWriter(const std::string &path);
+// Whether an open file is in single-writer mode: opened by a writer of this process, the
+// library hands the reader the writer's file.
+bool inWriterMode(hid_t file);
 
 // What an open RecordingView holds; shared by the files that implement it.
 struct RecordingView::State {

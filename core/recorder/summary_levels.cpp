@@ -10,9 +10,11 @@ namespace recorder {
 
 namespace {
 
-// The most entries of a level made here rather than read: a writer flushes every half second,
-// so a sound file lags by one batch, never by this much.
-constexpr std::uint64_t kMaxMadeEntries = 1u << 15;
+// The most bytes of a level's entries made here rather than read: a writer flushes every half
+// second, so a sound file lags by one batch, never by this much.
+constexpr std::uint64_t kMaxMadeBytes = 8u << 20;
+// Bytes of scans read at once.
+constexpr std::uint64_t kRawPieceBytes = 4u << 20;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -84,7 +86,8 @@ bool SummaryLevels::update()
         const auto i = std::size_t(l);
         trusted_[i] = std::min(store_ ? store_->entries(l) : 0, span / block);
         ends_[i] = span / block + (span % block ? 1 : 0);
-        if (ends_[i] - trusted_[i] > kMaxMadeEntries) {
+        const std::uint64_t rowBytes = 4u * layout::kSummaryValues * std::uint64_t(channels_);
+        if (ends_[i] - trusted_[i] > kMaxMadeBytes / rowBytes) {
             lagging_ = true;
             return fail("its summary lags far behind its scans");
         }
@@ -101,19 +104,33 @@ bool SummaryLevels::makeFirstTail()
     std::vector<float> &tail = tails_[0];
     const std::size_t rowFloats = std::size_t(channels_) * layout::kSummaryValues;
     tail.assign(std::size_t(ends_[0] - first) * rowFloats, 0.0f);
-    std::vector<float> samples;
     for (std::uint64_t e = first; e < ends_[0]; ++e) {
         std::vector<EntryTotals> totals(static_cast<std::size_t>(channels_));
         const std::uint64_t a = origin_ + e * block;
-        for (const RecordedRun &piece : runs_->within(a, a + block)) {
-            if (!raw_(piece.row, piece.scans, samples))
-                return fail("its scans cannot be read");
-            for (std::size_t r = 0; r < piece.scans; ++r)
+        const auto add = [&](std::uint64_t, const float *rows, std::uint64_t count) {
+            for (std::size_t r = 0; r < count; ++r)
                 for (std::size_t c = 0; c < std::size_t(channels_); ++c)
-                    totals[c].addSample(samples[r * std::size_t(channels_) + c]);
-        }
+                    totals[c].addSample(rows[r * std::size_t(channels_) + c]);
+        };
+        if (!forEachRaw(a, a + block, add))
+            return false;
         putTotals(totals, tail.data() + std::size_t(e - first) * rowFloats);
     }
+    return true;
+}
+
+bool SummaryLevels::forEachRaw(std::uint64_t first, std::uint64_t end, const RawUse &use)
+{
+    const std::uint64_t pieceRows =
+        std::max<std::uint64_t>(1, kRawPieceBytes / (4u * std::uint64_t(channels_)));
+    std::vector<float> rows;
+    for (const RecordedRun &run : runs_->within(first, end))
+        for (std::uint64_t k = 0; k < run.scans; k += pieceRows) {
+            const std::uint64_t n = std::min(pieceRows, run.scans - k);
+            if (!raw_(run.row + k, n, rows))
+                return fail("its scans cannot be read");
+            use(run.firstScan + k, rows.data(), n);
+        }
     return true;
 }
 

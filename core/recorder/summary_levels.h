@@ -39,11 +39,10 @@ public:
     bool read(int level, std::uint64_t first, std::uint64_t count, std::vector<float> &out,
               std::vector<std::uint64_t> &counts);
 
-    // Rows of /scans, through the reader given.
-    bool readRows(std::uint64_t row, std::uint64_t count, std::vector<float> &out)
-    {
-        return raw_(row, count, out) || fail("its scans cannot be read");
-    }
+    // The recorded scans of [first, end), in pieces of at most about 4 MiB: `use(scan, rows,
+    // count)` gets the stream index of the first, the rows (count x channels) and their count.
+    using RawUse = std::function<void(std::uint64_t scan, const float *rows, std::uint64_t count)>;
+    bool forEachRaw(std::uint64_t first, std::uint64_t end, const RawUse &use);
     const RecordedRuns &runs() const { return *runs_; }
 
 private:

@@ -13,7 +13,7 @@ namespace {
 using Fault = std::optional<std::string>;
 
 // Bounds no recorder of ours writes beyond.
-constexpr double kMaxFirstBlock = 1 << 20;
+constexpr double kMaxFirstBlock = 1 << 12;
 constexpr double kMaxFactor = 1024;
 constexpr double kMaxLevels = 16;
 

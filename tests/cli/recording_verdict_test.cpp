@@ -3,6 +3,7 @@
 #include "cli_harness.h"
 #include "qt_printers.h"
 #include "recording_reader.h"
+#include "recording_view.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,28 @@ TEST_F(RecordingVerdict, DroppedReadsFailWithExit5NamingThemAndTheGapTable)
         listed += gap.count;
     }
     EXPECT_EQ(listed, dropped * kScansPerRead);
+}
+
+TEST_F(RecordingVerdict, TheSummaryOfARecordingThatDroppedReadsLeavesTheDropsEmpty)
+{
+    ASSERT_EQ(runHeld(), 5) << cli.out.text.toStdString();
+    recorder::RecordingView view;
+    ASSERT_TRUE(view.open(file.toStdString())) << view.error();
+    ASSERT_FALSE(view.gaps().empty());
+    const auto whole = view.spanStatistics(view.firstScan(), view.endScan());
+    ASSERT_EQ(whole.size(), 3u) << view.error();
+    EXPECT_EQ(whole[2].count, view.recordedScans());
+    for (const recorder::ViewGap &gap : view.gaps()) {
+        EXPECT_EQ(view.spanStatistics(gap.firstScan, gap.firstScan + gap.count)[2].count, 0u);
+        // Entries that start in the span: none may reach past the gap's end.
+        const std::vector<int> ramp{2};
+        ASSERT_GT(gap.count, 1024u);
+        const recorder::ViewColumns columns =
+            view.columns(ramp, gap.firstScan, gap.firstScan + gap.count - 64, 10);
+        ASSERT_EQ(columns.perChannel.size(), 1u) << view.error();
+        for (const recorder::ViewColumn &c : columns.perChannel[0])
+            EXPECT_EQ(c.count, 0u);
+    }
 }
 
 TEST_F(RecordingVerdict, TheSummaryTableSaysWhyTheRunFailed)

@@ -3,9 +3,10 @@
 // the recorder, and reports CPU per wall second of the whole process and the reads dropped.
 //   recorder_cpu_run [seconds=20] [file=/tmp/recorder_cpu_run.h5] [scans_per_read=6250]
 #include "acquisition_run.h"
+#include "load_report.h"
 #include "perf_counter.h"
 #include "recorder.h"
-#include "load_report.h"
+#include "summary_builder.h"
 #include "vortaq_loader.h"
 
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,40 @@ Outcome runFor(double seconds, int scansPerRead, const std::string *path)
     return outcome;
 }
 
+// The summary's share of the file: the storage of its levels over the file's size.
+void reportSummarySize(const std::string &path)
+{
+    const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    hsize_t fileBytes = 0, summaryBytes = 0;
+    H5Fget_filesize(file, &fileBytes);
+    for (int level = 1; level <= recorder::layout::kSummaryLevelCount; ++level) {
+        const hid_t set =
+            H5Dopen2(file, recorder::layout::summaryLevelName(level).c_str(), H5P_DEFAULT);
+        summaryBytes += H5Dget_storage_size(set);
+        H5Dclose(set);
+    }
+    H5Fclose(file);
+    std::printf(
+        "summary   %.2f MB of the file's %.1f MB = %.2f %% (%.2f %% of the file without it)\n",
+        summaryBytes / 1e6, fileBytes / 1e6, 100.0 * summaryBytes / fileBytes,
+        100.0 * summaryBytes / double(fileBytes - summaryBytes));
+}
+
+// The summary's CPU: the same scans through the summary builder alone, as the writer feeds it.
+double summaryCpuSeconds(std::uint64_t scans, int perRead)
+{
+    recorder::SummaryBuilder builder(16);
+    std::vector<float> read(std::size_t(perRead) * 16);
+    for (std::size_t i = 0; i < read.size(); ++i)
+        read[i] = float(int(i * 7919 % 65536) - 32768) * (20.0f / 65536.0f);
+    const double before = cpuSeconds();
+    for (std::uint64_t first = 0; first < scans; first += std::uint64_t(perRead)) {
+        builder.add(first, read, std::uint64_t(perRead));
+        builder.clearCompleted();
+    }
+    return cpuSeconds() - before;
+}
+
 void report(const char *name, const Outcome &o)
 {
     std::printf("%-9s wall %.2f s, CPU %.3f s = %.2f %% of one core, %llu scans, %llu overruns\n",
@@ -99,8 +135,17 @@ int main(int argc, char **argv)
     report("plain", plain);
     const Outcome recording = runFor(seconds, perRead, &path);
     report("recording", recording);
-    std::printf("recording costs %.2f %% of one core more\n",
-                100 * (recording.cpu / recording.wall - plain.cpu / plain.wall));
+    const double recordingCost = recording.cpu / recording.wall - plain.cpu / plain.wall;
+    std::printf("recording costs %.2f %% of one core more\n", 100 * recordingCost);
+    if (recording.recording) {
+        const double summary = summaryCpuSeconds(recording.recording->scansWritten, perRead);
+        std::printf(
+            "summary   %.3f s CPU for the %llu scans alone = %.2f %% of one core, %.1f %% of "
+            "what recording costs\n",
+            summary, static_cast<unsigned long long>(recording.recording->scansWritten),
+            100 * summary / recording.wall, 100 * (summary / recording.wall) / recordingCost);
+        reportSummarySize(path);
+    }
     std::filesystem::remove(path);
     return recording.recording && recording.recording->droppedReads == 0 ? 0 : 1;
 }

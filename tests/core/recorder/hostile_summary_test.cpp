@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "summary's shape"},
         HostileSummary{"levels_beyond_any_run",
                        [](const auto &p) {
-                           setSummaryAttribute(p, layout::kSummaryFirstBlock, 1 << 20);
+                           setSummaryAttribute(p, layout::kSummaryFirstBlock, 4096);
                            setSummaryAttribute(p, layout::kSummaryFactor, 1024);
                            setSummaryAttribute(p, layout::kSummaryLevels, 16);
                        },

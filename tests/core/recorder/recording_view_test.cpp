@@ -1,12 +1,16 @@
 // The recording view: columns at a table of zooms and span statistics against brute force, on a
 // recording of layout 2 and the same turned into layout 1 (its summary built when opened).
 #include "csv_export.h"
+#include "h5_handle.h"
 #include "recording_fixture.h"
+#include "recording_layout.h"
 #include "recording_view.h"
+#include "recording_writer.h"
 #include "view_recordings.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -248,6 +252,89 @@ TEST(RecordingView, ExportsASpanAsCsvAndAsARecordingWithItsSummary)
         EXPECT_EQ(exported[c].min, whole[c].min);
         EXPECT_EQ(exported[c].max, whole[c].max);
     }
+}
+
+// A writer killed within a flush may leave levels behind the scans: the view makes the
+// missing entries from the finer levels and the scans.
+TEST(RecordingView, ALevelBehindItsScansIsMadeUpFromThem)
+{
+    recorder_test::TempFolder folder;
+    const std::string path = folder.file("behind.h5");
+    const Written w = writeRecording(path, 2, {{0, 40000}, {41000, 9000}});
+    {
+        const recorder::H5File file(H5Fopen(path.c_str(), H5F_ACC_RDWR, H5P_DEFAULT));
+        for (const auto &[level, rows] : {std::pair{1, 100}, {2, 3}, {3, 0}}) {
+            const recorder::H5Dataset set(H5Dopen2(
+                file.get(), recorder::layout::summaryLevelName(level).c_str(), H5P_DEFAULT));
+            const std::array<hsize_t, 2> size{hsize_t(rows), 8};
+            ASSERT_GE(H5Dset_extent(set.get(), size.data()), 0);
+        }
+    }
+    recorder::RecordingView view;
+    ASSERT_TRUE(view.open(path)) << view.error();
+    const std::vector<int> both{0, 1};
+    const recorder::ViewColumns columns = view.columns(both, 0, 50000, 40);
+    ASSERT_EQ(columns.entryScans, 1024u);
+    for (int c = 0; c < 40; ++c) {
+        // Column c holds the level-2 entries that start in it.
+        const std::uint64_t a = (50000 * std::uint64_t(c) + 39) / 40;
+        const std::uint64_t b = (50000 * std::uint64_t(c + 1) + 39) / 40;
+        const Totals t = bruteForce(w, 1, (a + 1023) / 1024 * 1024, (b + 1023) / 1024 * 1024);
+        ASSERT_EQ(columns.perChannel[1][std::size_t(c)].count, t.count) << c;
+        if (t.count > 0) {
+            EXPECT_EQ(columns.perChannel[1][std::size_t(c)].min, float(t.min)) << c;
+            EXPECT_EQ(columns.perChannel[1][std::size_t(c)].max, float(t.max)) << c;
+        }
+    }
+    const auto stats = view.spanStatistics(123, 49999);
+    const Totals t = bruteForce(w, 0, 123, 49999);
+    ASSERT_EQ(stats.size(), 2u);
+    EXPECT_EQ(stats[0].count, t.count);
+    EXPECT_EQ(stats[0].min, t.min);
+    EXPECT_NEAR(stats[0].mean, t.sum / double(t.count), 1e-6);
+}
+
+// The program that records may view the recording it makes: the library hands the view the
+// writer's file, which it follows; markers wait until the writer has closed it.
+TEST(RecordingView, FollowsARecordingThisProcessIsWritingAndSavesOnlyOnceItIsClosed)
+{
+    recorder_test::TempFolder folder;
+    const std::string path = folder.file("here.h5");
+    recorder::RecordingWriter writer;
+    ASSERT_TRUE(writer.create(path, recorder_test::runStart(2, 100), {}));
+    recorder::QueuedRead read;
+    read.scans = 100;
+    read.samples.assign(200, 0.5);
+    const auto writeReads = [&](std::uint64_t from, std::uint64_t to) {
+        for (std::uint64_t i = from; i < to; ++i) {
+            read.firstScan = i * 100;
+            writer.add(read);
+            ASSERT_TRUE(writer.write(true)) << writer.file().error();
+        }
+    };
+    writeReads(0, 10);
+    recorder::RecordingView view;
+    ASSERT_TRUE(view.open(path)) << view.error();
+    EXPECT_TRUE(view.beingWritten());
+    EXPECT_EQ(view.recordedScans(), 1000u);
+    writeReads(10, 20);
+    EXPECT_TRUE(view.refresh()) << view.error();
+    EXPECT_EQ(view.recordedScans(), 2000u);
+    EXPECT_EQ(view.spanStatistics(0, 2000)[1].count, 2000u);
+    view.setMarkers({{5, "here"}});
+    EXPECT_FALSE(view.saveMarkers());
+    EXPECT_NE(view.error().find("is being written"), std::string::npos) << view.error();
+    writeReads(20, 30); // the writer goes on unharmed
+    ASSERT_TRUE(writer.close()) << writer.file().error();
+    EXPECT_TRUE(view.refresh()) << view.error();
+    EXPECT_EQ(view.recordedScans(), 3000u);
+    ASSERT_TRUE(view.saveMarkers()) << view.error();
+    view.close();
+    recorder::RecordingView again;
+    ASSERT_TRUE(again.open(path)) << again.error();
+    ASSERT_EQ(again.markers().size(), 1u);
+    EXPECT_EQ(again.markers()[0].note, "here");
+    EXPECT_EQ(again.recordedScans(), 3000u);
 }
 
 std::string python(const std::string &args)

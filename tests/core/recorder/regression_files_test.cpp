@@ -3,6 +3,7 @@
 #include "csv_export.h"
 #include "recording_fixture.h"
 #include "recording_reader.h"
+#include "recording_view.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,10 @@ TEST(RegressionRecordings, EachIsRefusedWithOneLineNamingIt)
         EXPECT_FALSE(fs::exists(recorder::partialCsvPath(csv)));
         const std::string fault = faultOfReadingAll(file.string());
         EXPECT_NE(fault.find(file.string()), std::string::npos) << fault;
+        recorder::RecordingView view;
+        EXPECT_FALSE(view.open(file.string()));
+        EXPECT_NE(view.error().find(file.string()), std::string::npos) << view.error();
+        EXPECT_EQ(view.error().find('\n'), std::string::npos) << view.error();
     }
 }
 

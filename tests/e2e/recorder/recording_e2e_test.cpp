@@ -2,6 +2,7 @@
 // read back by Python's h5py.
 #include "child_process.h"
 #include "recording_fixture.h"
+#include "recording_reader.h"
 #include "recording_view.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,19 @@ TEST_F(RecordingEndToEnd, TheSummaryHoldsTheMinimumMaximumAndSumsOfItsScans)
     EXPECT_EQ(check(*folder_, {"summary", recording()}), "");
 }
 
+TEST_F(RecordingEndToEnd, TheTwinsSummaryOfItCountsEveryScan)
+{
+    ChildProcess summary({.argv = {kTwin, "--summary", recording(), "--json"},
+                          .stderrFile = folder_->file("summary.err")});
+    ASSERT_EQ(summary.wait(30s), 0) << fileText(folder_->file("summary.err"));
+    const std::string text = summary.remainingOutput();
+    recorder::RecordingReader reader;
+    ASSERT_TRUE(reader.open(recording())) << reader.error();
+    const std::string rows = std::to_string(reader.scanRows());
+    EXPECT_NE(text.find("\"recorded_scans\":" + rows + ","), std::string::npos) << text;
+    EXPECT_NE(text.find("\"layout_version\":2"), std::string::npos) << text;
+}
+
 TEST_F(RecordingEndToEnd, TheCsvExportOfOneSecondHoldsExactlyThoseScans)
 {
     const std::string csv = folder_->file("second.csv");
@@ -89,6 +103,13 @@ TEST(RecordingCrash, AWriterKilledAfterTwoSecondsLeavesAFileWithTheFirstSecond)
     ASSERT_EQ(driver.wait(10s), 128 + SIGKILL);
     EXPECT_EQ(check(folder, {"ramp", path, "1.0"}), "");
     EXPECT_EQ(check(folder, {"summary", path}), "");
+    // The view reads it whole: every scan counted once, from the summary and the scans.
+    recorder::RecordingView view;
+    ASSERT_TRUE(view.open(path)) << view.error();
+    const auto stats = view.spanStatistics(view.firstScan(), view.endScan());
+    ASSERT_EQ(stats.size(), std::size_t(view.channels())) << view.error();
+    EXPECT_EQ(stats[2].count, view.recordedScans());
+    EXPECT_GT(view.recordedScans(), 30000u);
 }
 
 TEST(RecordingFollow, AViewOfARecordingBeingWrittenSeesItGrowAndCannotSaveIntoIt)
