@@ -148,15 +148,29 @@ void measure(const std::string &name, const std::string &path, int frames)
                     "%6.2f ms worst %6.2f ms\n",
                     name.c_str(), z.name, pan.median, pan.worst, zoom.median, zoom.worst);
     }
-    for (const double seconds : {0.01, 1.0, 60.0, 3600.0}) {
-        const auto wanted = std::uint64_t(seconds * kRate);
-        if (wanted + 7 > view.length())
-            break;
+    for (const double asked : {0.01, 1.0, 60.0, 3600.0}) {
+        // At most the whole but a few scans at either end.
+        const auto wanted = std::min(std::uint64_t(asked * kRate), view.length() - 7);
+        const double seconds = double(wanted) / kRate;
         const std::uint64_t first = view.firstScan() + 3; // ragged edges on both ends
         const auto t = Clock::now();
         const auto stats = view.spanStatistics(first, first + wanted);
         std::printf("viewer %-6s cursor statistics over %9.2f s %8.2f ms (%zu channels)\n",
                     name.c_str(), seconds, msSince(t), stats.size());
+        if (wanted < std::uint64_t(asked * kRate))
+            break;
+    }
+    {
+        // The recording view's part of a whole-view frame.
+        std::vector<double> ms;
+        for (int i = 0; i < frames; ++i) {
+            const auto t = Clock::now();
+            view.columns(channels, view.firstScan(), view.endScan(), kPlotColumns);
+            ms.push_back(msSince(t));
+        }
+        const Times whole = timesOf(ms);
+        std::printf("viewer %-6s columns of the whole view median %6.2f ms worst %6.2f ms\n",
+                    name.c_str(), whole.median, whole.worst);
     }
     std::printf("viewer %-6s peak memory %ld KiB\n", name.c_str(), peakRssKiB());
 }
