@@ -214,7 +214,8 @@ void ViewerWindow::askToOpen()
 
 bool ViewerWindow::beingWritten() const
 {
-    return view_.isOpen() && (view_.beingWritten() || (stillWritten_ && stillWritten_()));
+    // This process's recorder knows best; another's writer is as the view saw it at open.
+    return view_.isOpen() && (stillWritten_ ? stillWritten_() : view_.beingWritten());
 }
 
 bool ViewerWindow::openFile(const QString &path, StillWritten stillWritten)

@@ -165,26 +165,34 @@ TEST_F(ViewerWindowTest, CursorsMovedByKeyGiveTheFiguresOfTheScansBetweenThem)
     EXPECT_EQ(value("Ch 0 dV"), "-");
 }
 
+// One view of a file at a time in a process: each window is gone before the next opens it.
 TEST_F(ViewerWindowTest, MarkersAndTheViewAreSavedOnlyWhenAskedAndComeBackOnReopening)
 {
     const QString file = QString::fromStdString(finished());
-    ASSERT_TRUE(window.openFile(file));
-    window.setNoteAsker([](QWidget *, const QString &) { return QStringLiteral("spike here"); });
-    window.traces()->setCursor(0, 4'321);
-    window.traces()->setActiveCursor(0);
-    window.traces()->showStreamSpan(3'000, 6'000);
-    window.traces()->moved();
-    window.addMarker();
-    ASSERT_EQ(window.markerList()->count(), 1);
-    const recorder::ViewSpan shown = window.traces()->streamSpan();
-
+    const auto note = [](QWidget *, const QString &) { return QStringLiteral("spike here"); };
+    const auto marked = [&](viewer::ViewerWindow &w) {
+        EXPECT_TRUE(w.openFile(file)) << w.lastError().toStdString();
+        w.setNoteAsker(note);
+        w.traces()->setCursor(0, 4'321);
+        w.traces()->setActiveCursor(0);
+        w.traces()->showStreamSpan(3'000, 6'000);
+        w.traces()->moved();
+        w.addMarker();
+        EXPECT_EQ(w.markerList()->count(), 1);
+    };
     {
         viewer::ViewerWindow unsaved;
-        ASSERT_TRUE(unsaved.openFile(file));
-        EXPECT_EQ(unsaved.markerList()->count(), 0) << "saved before the user saved";
+        marked(unsaved);
     }
-
-    ASSERT_TRUE(window.saveMarkers()) << window.lastError().toStdString();
+    recorder::ViewSpan shown;
+    {
+        viewer::ViewerWindow again;
+        ASSERT_TRUE(again.openFile(file));
+        EXPECT_EQ(again.markerList()->count(), 0) << "saved before the user saved";
+        marked(again);
+        shown = again.traces()->streamSpan();
+        ASSERT_TRUE(again.saveMarkers()) << again.lastError().toStdString();
+    }
     viewer::ViewerWindow reopened;
     ASSERT_TRUE(reopened.openFile(file));
     ASSERT_EQ(reopened.markerList()->count(), 1);
