@@ -12,10 +12,10 @@ ColumnRequest columnRequest(const ViewSpan &span)
     const double perColumn = span.scansPerPixel();
     const double wanted = std::min(span.end(), double(total));
     // Whole columns only, so that the request's scans split over them as the view's do.
-    const int columns = std::clamp(int(std::ceil((wanted - double(first)) / perColumn - 1e-9)), 0,
-                                   span.width());
-    const auto end = std::min(
-        total, first + std::int64_t(std::llround(double(columns) * perColumn)));
+    const int columns =
+        std::clamp(int(std::ceil((wanted - double(first)) / perColumn - 1e-9)), 0, span.width());
+    const auto end =
+        std::min(total, first + std::int64_t(std::llround(double(columns) * perColumn)));
     return {{first, std::max(end, first)}, columns};
 }
 

@@ -9,8 +9,8 @@ QString siText(double value, const QString &unit)
 {
     if (!std::isfinite(value))
         return QStringLiteral("-");
-    static const std::array<std::pair<double, const char *>, 7> prefixes{{
-        {1e9, "G"}, {1e6, "M"}, {1e3, "k"}, {1, ""}, {1e-3, "m"}, {1e-6, "\u00b5"}, {1e-9, "n"}}};
+    static const std::array<std::pair<double, const char *>, 7> prefixes{
+        {{1e9, "G"}, {1e6, "M"}, {1e3, "k"}, {1, ""}, {1e-3, "m"}, {1e-6, "\u00b5"}, {1e-9, "n"}}};
     const double size = std::fabs(value);
     auto chosen = prefixes.back();
     if (size == 0)
@@ -42,7 +42,8 @@ std::vector<CursorFigure> cursorFigures(double aSeconds, double bSeconds,
         {QStringLiteral("Cursor A"), siText(aSeconds, QStringLiteral("s"))},
         {QStringLiteral("Cursor B"), siText(bSeconds, QStringLiteral("s"))},
         {QStringLiteral("dT"), siText(dt, QStringLiteral("s"))},
-        {QStringLiteral("1/dT"), dt == 0 ? QStringLiteral("-") : siText(1 / dt, QStringLiteral("Hz"))}};
+        {QStringLiteral("1/dT"),
+         dt == 0 ? QStringLiteral("-") : siText(1 / dt, QStringLiteral("Hz"))}};
     const QStringList names = channelFigureNames();
     for (std::size_t c = 0; c < channels.size(); ++c) {
         const ChannelStats &s = channels[c];
@@ -51,9 +52,8 @@ std::vector<CursorFigure> cursorFigures(double aSeconds, double bSeconds,
                                     : QStringLiteral("Ch %1").arg(c);
         const bool any = s.count > 0;
         const double nan = std::nan("");
-        const double values[] = {s.atB - s.atA,        any ? s.min : nan, any ? s.max : nan,
-                                 any ? s.mean : nan,   any ? s.rms : nan,
-                                 any ? s.max - s.min : nan};
+        const double values[] = {s.atB - s.atA,      any ? s.min : nan, any ? s.max : nan,
+                                 any ? s.mean : nan, any ? s.rms : nan, any ? s.max - s.min : nan};
         for (qsizetype i = 0; i < names.size(); ++i)
             out.push_back({channel + QLatin1Char(' ') + names[i], siText(values[i], volts)});
     }

@@ -57,11 +57,11 @@ void OverviewStrip::setSpan(double start, double length, double total)
     start_ = start;
     length_ = length;
     total_ = total;
-    setAccessibleDescription(total > 0 ? QStringLiteral("view from %1 % to %2 % of the recording")
-                                             .arg(100 * start / total, 0, 'f', 1)
-                                             .arg(100 * std::min(start + length, total) / total,
-                                                  0, 'f', 1)
-                                       : QString());
+    setAccessibleDescription(
+        total > 0 ? QStringLiteral("view from %1 % to %2 % of the recording")
+                        .arg(100 * start / total, 0, 'f', 1)
+                        .arg(100 * std::min(start + length, total) / total, 0, 'f', 1)
+                  : QString());
     update();
 }
 
@@ -74,7 +74,8 @@ void OverviewStrip::drawPicture()
     p.fillRect(area, Qt::white);
     for (const auto &[from, to] : gaps_) {
         const int left = area.left() + int(std::floor(from * area.width()));
-        const int right = area.left() + std::max(int(std::ceil(to * area.width())), left - area.left() + 1);
+        const int right =
+            area.left() + std::max(int(std::ceil(to * area.width())), left - area.left() + 1);
         p.fillRect(QRect(left, area.top(), right - left, area.height()), QColor(255, 200, 200));
     }
     for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -100,7 +101,8 @@ QRect OverviewStrip::spanBox() const
     if (!(total_ > 0))
         return area;
     const int left = area.left() + int(std::floor(start_ / total_ * area.width()));
-    const int right = area.left() + int(std::ceil(std::min(start_ + length_, total_) / total_ * area.width()));
+    const int right =
+        area.left() + int(std::ceil(std::min(start_ + length_, total_) / total_ * area.width()));
     return QRect(QPoint(left, area.top()), QPoint(std::max(right, left + 2), area.bottom()));
 }
 

@@ -33,8 +33,8 @@ void fetchSamples(TraceData &data, recorder::RecordingView &view, const ViewSpan
     if (window.count() <= 0)
         return;
     const std::uint64_t base = view.firstScan();
-    const recorder::ViewSamples got = view.samples(base + std::uint64_t(window.first),
-                                                   base + std::uint64_t(window.end));
+    const recorder::ViewSamples got =
+        view.samples(base + std::uint64_t(window.first), base + std::uint64_t(window.end));
     const auto perScan = std::size_t(view.channels());
     for (std::size_t k = 0; k < got.scan.size(); ++k) {
         // A scan that does not follow the one before begins a new line.
@@ -99,8 +99,8 @@ TraceScene buildScene(const TraceData &data, const ViewSpan &span, const SceneIn
             trace.samples = data.sampleVolts[i];
         else if (!data.samples && i < data.columns.size())
             trace.columns = data.columns[i];
-        trace.range = in.fitVolts ? fittedRange(trace.columns, trace.samples, in.converter)
-                                  : in.converter;
+        trace.range =
+            in.fitVolts ? fittedRange(trace.columns, trace.samples, in.converter) : in.converter;
         scene.channels.push_back(std::move(trace));
     }
     const double base = double(in.base);

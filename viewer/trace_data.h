@@ -19,8 +19,8 @@ namespace viewer {
 struct TraceData {
     bool samples = false;
     std::vector<std::vector<ColumnExtent>> columns; // per channel shown, per pixel column
-    std::vector<double> sampleScans;                // scan of each sample, from the first; NaN breaks
-    std::vector<std::vector<float>> sampleVolts;    // per channel shown, beside sampleScans
+    std::vector<double> sampleScans;             // scan of each sample, from the first; NaN breaks
+    std::vector<std::vector<float>> sampleVolts; // per channel shown, beside sampleScans
 };
 
 // The view's data from the recording: `channels` are 0-based, `base` is the recording's first

@@ -9,8 +9,8 @@
 namespace viewer {
 
 // Where the trace view puts things, as pure functions so tests need not paint.
-inline constexpr int kLabelWidth = 92;  // channel name and volts scale, left of each strip
-inline constexpr int kAxisHeight = 20;  // the time axis under the strips
+inline constexpr int kLabelWidth = 92;   // channel name and volts scale, left of each strip
+inline constexpr int kAxisHeight = 20;   // the time axis under the strips
 inline constexpr int kMarkerHeight = 16; // marker flags and gap causes over the strips
 
 inline QRect tracePlotArea(QSize size)

@@ -38,7 +38,8 @@ void drawColumns(QImage &image, const ChannelTrace &trace, const QRect &strip, Q
         }
         previous = &c;
         const int top = traceRow(hi, trace.range.lo, trace.range.hi, strip.top(), strip.height());
-        const int bottom = traceRow(lo, trace.range.lo, trace.range.hi, strip.top(), strip.height());
+        const int bottom =
+            traceRow(lo, trace.range.lo, trace.range.hi, strip.top(), strip.height());
         setColumn(image, strip.left() + x, top, bottom, colour);
     }
 }
@@ -167,8 +168,8 @@ void drawAxis(QPainter &p, const TraceScene &scene, const QRect &plot, QSize siz
 QColor traceColour(int index)
 {
     static const std::array<QColor, 8> colours{
-        QColor(0, 0, 0),     QColor(200, 30, 30), QColor(0, 90, 200),  QColor(0, 130, 60),
-        QColor(150, 70, 0),  QColor(120, 0, 160), QColor(0, 130, 140), QColor(110, 110, 0)};
+        QColor(0, 0, 0),    QColor(200, 30, 30), QColor(0, 90, 200),  QColor(0, 130, 60),
+        QColor(150, 70, 0), QColor(120, 0, 160), QColor(0, 130, 140), QColor(110, 110, 0)};
     return colours[std::size_t(index) % colours.size()];
 }
 
@@ -208,8 +209,8 @@ void paintTraces(QImage &image, const TraceScene &scene, const TraceStyle &style
     const int count = int(scene.channels.size());
     if (!scene.samples && image.format() == QImage::Format_RGB32)
         for (int i = 0; i < count; ++i)
-            drawColumns(image, scene.channels[std::size_t(i)], traceStrip(size, i, count).adjusted(0, 1, 0, -1),
-                        traceColour(i).rgb());
+            drawColumns(image, scene.channels[std::size_t(i)],
+                        traceStrip(size, i, count).adjusted(0, 1, 0, -1), traceColour(i).rgb());
     QPainter p(&image);
     p.setFont(style.font);
     if (scene.samples)
@@ -218,9 +219,11 @@ void paintTraces(QImage &image, const TraceScene &scene, const TraceStyle &style
                         traceStrip(size, i, count).adjusted(0, 1, 0, -1), traceColour(i));
     drawMarkers(p, scene, plot, style);
     if (scene.cursorA)
-        drawCursor(p, *scene.cursorA, plot, style.cursorA, QStringLiteral("A"), !scene.cursorBActive);
+        drawCursor(p, *scene.cursorA, plot, style.cursorA, QStringLiteral("A"),
+                   !scene.cursorBActive);
     if (scene.cursorB)
-        drawCursor(p, *scene.cursorB, plot, style.cursorB, QStringLiteral("B"), scene.cursorBActive);
+        drawCursor(p, *scene.cursorB, plot, style.cursorB, QStringLiteral("B"),
+                   scene.cursorBActive);
     drawAxis(p, scene, plot, size, style);
     if (!scene.note.isEmpty()) {
         p.setPen(style.ink);

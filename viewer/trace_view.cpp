@@ -36,8 +36,8 @@ void TraceView::setRecording(recorder::RecordingView *view)
         inputs_.rateHz = view_->clockRateHz() > 0 ? view_->clockRateHz() : 1;
         inputs_.base = view_->firstScan();
         const auto range = view_->rangeVolts();
-        inputs_.converter = range.second > range.first ? VoltRange{range.first, range.second}
-                                                       : VoltRange{-10, 10};
+        inputs_.converter =
+            range.second > range.first ? VoltRange{range.first, range.second} : VoltRange{-10, 10};
         inputs_.gaps = view_->gaps();
         inputs_.markers = view_->markers();
         wallStart_.reset();
@@ -140,8 +140,7 @@ void TraceView::draw()
     if (!view_ || !view_->isOpen()) {
         scene = {};
         scene.note = QStringLiteral("No recording open: File > Open Recording... (Ctrl+O)");
-    }
-    else if (inputs_.channels.empty())
+    } else if (inputs_.channels.empty())
         scene.note = QStringLiteral("No channel chosen");
     paintTraces(frame_, scene, style_);
     describe();
@@ -158,12 +157,11 @@ void TraceView::describe()
 {
     const double rate = inputs_.rateHz;
     const recorder::ViewSpan s = streamSpan();
-    setAccessibleDescription(
-        QStringLiteral("%1 to %2, %3 channels, %4 scans per column")
-            .arg(siText(double(s.firstScan) / rate, QStringLiteral("s")),
-                 siText(double(s.endScan) / rate, QStringLiteral("s")))
-            .arg(inputs_.channels.size())
-            .arg(span_.scansPerPixel(), 0, 'g', 4));
+    setAccessibleDescription(QStringLiteral("%1 to %2, %3 channels, %4 scans per column")
+                                 .arg(siText(double(s.firstScan) / rate, QStringLiteral("s")),
+                                      siText(double(s.endScan) / rate, QStringLiteral("s")))
+                                 .arg(inputs_.channels.size())
+                                 .arg(span_.scansPerPixel(), 0, 'g', 4));
 }
 
 void TraceView::paintEvent(QPaintEvent *)
@@ -194,8 +192,8 @@ double TraceView::plotX(const QPoint &at) const
 
 std::uint64_t TraceView::scanAtPixel(double x) const
 {
-    const double scan = std::clamp(std::floor(span_.scanAt(x)), 0.0,
-                                   std::max(span_.total() - 1, 0.0));
+    const double scan =
+        std::clamp(std::floor(span_.scanAt(x)), 0.0, std::max(span_.total() - 1, 0.0));
     return inputs_.base + std::uint64_t(scan);
 }
 

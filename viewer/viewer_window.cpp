@@ -45,9 +45,9 @@ QString chooseToSave(QWidget *parent, const QString &caption, const QString &sug
 std::optional<QString> askForNote(QWidget *parent, const QString &suggested)
 {
     bool ok = false;
-    const QString note = QInputDialog::getText(parent, QStringLiteral("Marker"),
-                                               QStringLiteral("Note:"), QLineEdit::Normal,
-                                               suggested, &ok);
+    const QString note =
+        QInputDialog::getText(parent, QStringLiteral("Marker"), QStringLiteral("Note:"),
+                              QLineEdit::Normal, suggested, &ok);
     return ok ? std::optional<QString>(note) : std::nullopt;
 }
 
@@ -205,9 +205,9 @@ void ViewerWindow::createMenus()
 
 void ViewerWindow::askToOpen()
 {
-    const QString path = openChooser_(this, QStringLiteral("Open Recording"),
-                                      QFileInfo(QString::fromStdString(view_.path())).path(),
-                                      kRecordings);
+    const QString path =
+        openChooser_(this, QStringLiteral("Open Recording"),
+                     QFileInfo(QString::fromStdString(view_.path())).path(), kRecordings);
     if (!path.isEmpty())
         openFile(path);
 }
@@ -328,9 +328,8 @@ void ViewerWindow::showMarkers()
     markerList_->clear();
     const double rate = view_.clockRateHz() > 0 ? view_.clockRateHz() : 1;
     for (const recorder::ViewMarker &m : markers_)
-        markerList_->addItem(QStringLiteral("%1  %2")
-                                 .arg(siText(double(m.scan) / rate, QStringLiteral("s")),
-                                      QString::fromStdString(m.note)));
+        markerList_->addItem(QStringLiteral("%1  %2").arg(
+            siText(double(m.scan) / rate, QStringLiteral("s")), QString::fromStdString(m.note)));
     traces_->setMarkers(markers_);
 }
 
@@ -398,10 +397,9 @@ void ViewerWindow::addMarker()
     if (!note)
         return;
     const std::uint64_t at = traces_->cursor(traces_->activeCursor());
-    auto place = std::lower_bound(markers_.begin(), markers_.end(), at,
-                                  [](const recorder::ViewMarker &m, std::uint64_t s) {
-                                      return m.scan < s;
-                                  });
+    auto place =
+        std::lower_bound(markers_.begin(), markers_.end(), at,
+                         [](const recorder::ViewMarker &m, std::uint64_t s) { return m.scan < s; });
     markers_.insert(place, recorder::ViewMarker{at, note->toStdString()});
     markersChanged_ = true;
     showMarkers();
@@ -429,9 +427,9 @@ bool ViewerWindow::exportSpan(bool csv)
     if (!view_.isOpen())
         return false;
     const QFileInfo source(QString::fromStdString(view_.path()));
-    const QString suggested = source.dir().filePath(source.completeBaseName() +
-                                                    QStringLiteral("-span") +
-                                                    (csv ? QStringLiteral(".csv") : QStringLiteral(".h5")));
+    const QString suggested =
+        source.dir().filePath(source.completeBaseName() + QStringLiteral("-span") +
+                              (csv ? QStringLiteral(".csv") : QStringLiteral(".h5")));
     const QString out = saveChooser_(this,
                                      csv ? QStringLiteral("Export Span as CSV")
                                          : QStringLiteral("Export Span as Recording"),
@@ -468,10 +466,10 @@ bool ViewerWindow::exportRecording()
 void ViewerWindow::closeEvent(QCloseEvent *event)
 {
     if (markersChanged_ && view_.isOpen()) {
-        const auto answer = QMessageBox::question(
-            this, QStringLiteral("Recording Viewer"),
-            QStringLiteral("Save the markers into the recording?"),
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        const auto answer =
+            QMessageBox::question(this, QStringLiteral("Recording Viewer"),
+                                  QStringLiteral("Save the markers into the recording?"),
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !saveMarkers())) {
             event->ignore();
             return;

@@ -6,8 +6,8 @@
 //   viewer_frame_bench [--minutes M...] [--folder DIR] [--keep] [--frames N]
 #include "recording_view.h"
 #include "recording_writer.h"
-#include "trace_view.h"
 #include "trace_geometry.h"
+#include "trace_view.h"
 
 #include <QApplication>
 
@@ -196,7 +196,8 @@ int main(int argc, char **argv)
         else if (a == "--keep")
             keep = true;
         else {
-            std::fprintf(stderr, "usage: %s [--minutes M...] [--folder DIR] [--keep] [--frames N]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--minutes M...] [--folder DIR] [--keep] [--frames N]\n",
                          argv[0]);
             return 1;
         }
@@ -204,7 +205,8 @@ int main(int argc, char **argv)
     if (minutes.empty())
         minutes = {1, 60};
     for (const double m : minutes) {
-        const std::string name = m >= 60 ? std::to_string(int(m / 60)) + "h" : std::to_string(int(m)) + "min";
+        const std::string name =
+            m >= 60 ? std::to_string(int(m / 60)) + "h" : std::to_string(int(m)) + "min";
         const std::string path = folder + "/viewer_frame_bench_" + name + ".h5";
         if (!std::filesystem::exists(path)) {
             const auto t = Clock::now();

@@ -62,24 +62,23 @@ TEST_P(ColumnsAtZooms, HoldEveryScanOnceInTheColumnItsTimeFallsIn)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ColumnsAtZooms,
-    ::testing::Values(
-        ZoomRow{"HourWhole", 112'500'000, 1920, 0, 112'500'000},
-        ZoomRow{"MinuteWhole", 1'875'000, 1920, 0, 1'875'000},
-        ZoomRow{"MinuteOddWidth", 1'875'000, 1777, 0, 1'875'000},
-        ZoomRow{"HourOneSecond", 112'500'000, 1920, 55'000'000, 55'031'250},
-        ZoomRow{"ThreeScansAColumn", 1'875'000, 1000, 100'001, 103'001},
-        ZoomRow{"TwoScansAColumn", 1'875'000, 1000, 7, 2007},
-        ZoomRow{"OneAndAHalfScansAColumn", 1'875'000, 1000, 10'000, 11'500},
-        ZoomRow{"SingleSamples", 1'875'000, 1920, 900'000, 900'060},
-        ZoomRow{"AtTheEnd", 1'875'000, 1000, 1'870'000, 1'875'000},
-        ZoomRow{"ShorterThanTheWidth", 700, 1920, 0, 700},
-        ZoomRow{"SixtyFourScansAColumn", 10'000'000, 1000, 3'000'000, 3'064'000}),
+    ::testing::Values(ZoomRow{"HourWhole", 112'500'000, 1920, 0, 112'500'000},
+                      ZoomRow{"MinuteWhole", 1'875'000, 1920, 0, 1'875'000},
+                      ZoomRow{"MinuteOddWidth", 1'875'000, 1777, 0, 1'875'000},
+                      ZoomRow{"HourOneSecond", 112'500'000, 1920, 55'000'000, 55'031'250},
+                      ZoomRow{"ThreeScansAColumn", 1'875'000, 1000, 100'001, 103'001},
+                      ZoomRow{"TwoScansAColumn", 1'875'000, 1000, 7, 2007},
+                      ZoomRow{"OneAndAHalfScansAColumn", 1'875'000, 1000, 10'000, 11'500},
+                      ZoomRow{"SingleSamples", 1'875'000, 1920, 900'000, 900'060},
+                      ZoomRow{"AtTheEnd", 1'875'000, 1000, 1'870'000, 1'875'000},
+                      ZoomRow{"ShorterThanTheWidth", 700, 1920, 0, 700},
+                      ZoomRow{"SixtyFourScansAColumn", 10'000'000, 1000, 3'000'000, 3'064'000}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Columns, SamplesAreDrawnBelowTwoScansAColumn)
 {
-    for (const auto &[scans, samples] :
-         std::vector<std::pair<double, bool>>{{1000, true}, {1999, true}, {2000, false}, {5000, false}}) {
+    for (const auto &[scans, samples] : std::vector<std::pair<double, bool>>{
+             {1000, true}, {1999, true}, {2000, false}, {5000, false}}) {
         ViewSpan s;
         s.setWidth(1000);
         s.setTotal(1e6);

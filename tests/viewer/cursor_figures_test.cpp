@@ -41,8 +41,8 @@ std::map<std::string, std::string> byName(const std::vector<viewer::CursorFigure
 
 TEST(CursorFigures, GiveTheTimesAndEveryChannelsFigures)
 {
-    viewer::ChannelStats ch0{.min = -1, .max = 3, .mean = 0.5, .rms = 1.5, .count = 100,
-                             .atA = 0.25, .atB = 1.0};
+    viewer::ChannelStats ch0{
+        .min = -1, .max = 3, .mean = 0.5, .rms = 1.5, .count = 100, .atA = 0.25, .atB = 1.0};
     const auto f = byName(viewer::cursorFigures(1.0, 1.004, {ch0}, {QStringLiteral("Ch 5")}));
     EXPECT_EQ(f.at("Cursor A"), "1.000 s");
     EXPECT_EQ(f.at("Cursor B"), "1.004 s");
@@ -73,7 +73,8 @@ TEST(CursorFigures, AChannelWithNoSampleBetweenTheCursorsShowsDashes)
 {
     viewer::ChannelStats none{.count = 0, .atA = NAN, .atB = NAN};
     const auto f = byName(viewer::cursorFigures(0, 1, {none}, {QStringLiteral("Ch 0")}));
-    for (const char *name : {"Ch 0 dV", "Ch 0 min", "Ch 0 max", "Ch 0 mean", "Ch 0 RMS", "Ch 0 p-p"})
+    for (const char *name :
+         {"Ch 0 dV", "Ch 0 min", "Ch 0 max", "Ch 0 mean", "Ch 0 RMS", "Ch 0 p-p"})
         EXPECT_EQ(f.at(name), "-") << name;
 }
 

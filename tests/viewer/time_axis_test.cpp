@@ -37,7 +37,7 @@ TEST(TimeTicks, OnTheWallClockCarryTheStartsMilliseconds)
     const QDateTime start(QDate(2027, 1, 2), QTime(14, 3, 7, 750), Qt::UTC);
     EXPECT_EQ(viewer::timeText(0.55, 0.1, start), "14:03:08.3");
     EXPECT_EQ(viewer::timeText(1.23, 0.1, start), "14:03:09.0"); // 08.98 rounds to the next second
-    EXPECT_EQ(viewer::timeText(60, 10, start), "14:04:08"); // 14:04:07.75 to the second
+    EXPECT_EQ(viewer::timeText(60, 10, start), "14:04:08");      // 14:04:07.75 to the second
     EXPECT_EQ(viewer::timeText(2.25, 0.01, start), "14:03:10.00");
 }
 

@@ -55,14 +55,14 @@ TEST_P(Zooms, KeepTheScanUnderTheAnchor)
     EXPECT_LE(s.end(), s.total() + s.scansPerPixel());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, Zooms,
-    ::testing::Values(ZoomRow{"InTwiceAtTheMiddle", 0.5, 500}, ZoomRow{"InTwiceAtTheLeft", 0.5, 0},
-                      ZoomRow{"InTenfoldAtTheRight", 0.1, 999},
-                      ZoomRow{"OutTwiceAtAQuarter", 2, 250},
-                      ZoomRow{"InToSingleSamples", 1e-4, 300},
-                      ZoomRow{"OutPastTheWhole", 1000, 700}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, Zooms,
+                         ::testing::Values(ZoomRow{"InTwiceAtTheMiddle", 0.5, 500},
+                                           ZoomRow{"InTwiceAtTheLeft", 0.5, 0},
+                                           ZoomRow{"InTenfoldAtTheRight", 0.1, 999},
+                                           ZoomRow{"OutTwiceAtAQuarter", 2, 250},
+                                           ZoomRow{"InToSingleSamples", 1e-4, 300},
+                                           ZoomRow{"OutPastTheWhole", 1000, 700}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ViewSpan, ZoomStopsAtThirtyTwoPixelsAScanAndAtTheWhole)
 {

@@ -27,8 +27,8 @@ float sampleOf(std::uint64_t s, int c)
     return float(c + 1) * float((s * 37 + std::uint64_t(c) * 11) % 200) / 100.0f - 1.0f;
 }
 
-// Writes scans [0, gapAt) and [gapAt + gapScans, total) of the stream in reads of 500 scans, the space between
-// them an overrun. Leaves the writer open (the file still being written) when asked.
+// Writes scans [0, gapAt) and [gapAt + gapScans, total) of the stream in reads of 500 scans, the
+// space between them an overrun. Leaves the writer open (the file still being written) when asked.
 class Written {
 public:
     Written(const std::string &path, std::uint64_t total, std::uint64_t gapAt,
@@ -104,7 +104,8 @@ protected:
 
 TEST_F(ViewerWindowTest, OpensOnTheWholeRecordingWithEveryChannel)
 {
-    ASSERT_TRUE(window.openFile(QString::fromStdString(finished()))) << window.lastError().toStdString();
+    ASSERT_TRUE(window.openFile(QString::fromStdString(finished())))
+        << window.lastError().toStdString();
     EXPECT_EQ(window.windowTitle(), "finished.h5 - Recording Viewer");
     EXPECT_EQ(window.channelList()->count(), kChannels);
     const viewer::ViewSpan &span = window.traces()->span();
@@ -119,7 +120,8 @@ TEST_F(ViewerWindowTest, AFileThatIsNoRecordingIsRefusedWithItsName)
     const std::string bad = path("bad.h5");
     std::ofstream(bad) << "not a recording";
     EXPECT_FALSE(window.openFile(QString::fromStdString(bad)));
-    EXPECT_TRUE(window.lastError().contains(QStringLiteral("bad.h5"))) << window.lastError().toStdString();
+    EXPECT_TRUE(window.lastError().contains(QStringLiteral("bad.h5")))
+        << window.lastError().toStdString();
 }
 
 // Brute force over the recorded scans [a, b] of channel c.
@@ -207,7 +209,8 @@ TEST_F(ViewerWindowTest, ExportsTheScansBetweenTheCursorsAsCsv)
 {
     ASSERT_TRUE(window.openFile(QString::fromStdString(finished())));
     const QString out = dir.filePath("span.csv");
-    window.setSaveChooser([&](QWidget *, const QString &, const QString &, const QString &) { return out; });
+    window.setSaveChooser(
+        [&](QWidget *, const QString &, const QString &, const QString &) { return out; });
     window.traces()->setCursor(0, 9'990);
     window.traces()->setCursor(1, 11'009); // 10 scans, the gap, 10 scans
     ASSERT_TRUE(window.exportCsv()) << window.lastError().toStdString();

@@ -58,8 +58,8 @@ protected:
         char pattern[] = "/tmp/viewer-e2e-XXXXXX";
         folder_ = mkdtemp(pattern);
         e2e::Launch twin;
-        twin.argv = {kTwin, "--preset", "31k", "--ramp-channel", "2", "--record", recording(),
-                     "--seconds", "3"};
+        twin.argv = {kTwin,       "--preset",  "31k", "--ramp-channel", "2", "--record",
+                     recording(), "--seconds", "3"};
         twin.env = kOverrun;
         const e2e::Finished f = e2e::runToEnd(twin, Millis(60000));
         twinExit_ = f.exitCode; // 4: the overrun lost scans, which is what the file should show
@@ -162,7 +162,10 @@ protected:
 
     // Moves the cursors from the keyboard and checks their figures over the accessibility bus;
     // the twin's recording is about 3.05 s long.
-    void moveCursorsAndReadFigures(unsigned long viewer) { moveCursorsAndReadFiguresOf(viewer, true); }
+    void moveCursorsAndReadFigures(unsigned long viewer)
+    {
+        moveCursorsAndReadFiguresOf(viewer, true);
+    }
     void moveCursorsAndReadFiguresOf(unsigned long viewer, bool twins);
 
     static std::string folder_;
@@ -197,7 +200,8 @@ void ViewerE2E::moveCursorsAndReadFiguresOf(unsigned long viewer, bool twins)
             from = siValue(d.substr(0, at));
             to = siValue(d.substr(at + 4, d.find(',') - at - 4));
             dt = siValue(figure("dT").value_or(""));
-            return from && to && dt && *from == 0 && std::fabs(*dt - (*to - *from) / 3) < 0.02 * *to;
+            return from && to && dt && *from == 0 &&
+                   std::fabs(*dt - (*to - *from) / 3) < 0.02 * *to;
         },
         kWait);
     ASSERT_TRUE(from && to && dt) << traceDescription() << " dT " << figure("dT").value_or("none");
@@ -288,7 +292,8 @@ TEST_F(ViewerE2E, FromTheStreamMonitorOpenRecordingShowsTheTwinsRecording)
     ASSERT_NE(x.waitForWindow("Stream Monitor", kWait), 0u);
     ASSERT_TRUE(e2e::waitUntil(
         [&] { return e2e::findNode(tree(), "push button", "Open Recording...") != nullptr; },
-        kWait)) << buttons();
+        kWait))
+        << buttons();
     ASSERT_TRUE(a11y.doAction(program->pid(), "push button", "Open Recording..."));
     const unsigned long dialog = x.waitForWindow("Open Recording", kWait);
     ASSERT_NE(dialog, 0u) << "Open Recording... asked for no file";
@@ -351,8 +356,8 @@ TEST_F(ViewerE2E, FromTheStreamMonitorViewFollowsTheRecordingBeingMade)
     ASSERT_TRUE(program->waitForTrace(
         [](const std::string &l) { return l.starts_with("ADC_BulkContinuousEnd "); }, kWait));
     ASSERT_TRUE(a11y.doAction(program->pid(), "push button", "Stop"));
-    EXPECT_TRUE(e2e::waitUntil([&] { return info().find("being written") == std::string::npos; },
-                               kWait))
+    EXPECT_TRUE(
+        e2e::waitUntil([&] { return info().find("being written") == std::string::npos; }, kWait))
         << info();
     // Everything the run delivered is in the view now: the description's end is the file's.
     EXPECT_NE(traceDescription().find("0.000 s to"), std::string::npos) << traceDescription();
