@@ -222,6 +222,52 @@ TEST_F(ViewerWindowTest, ExportsTheScansBetweenTheCursorsAsCsv)
     EXPECT_EQ(lines, 1 + 20) << "a header and one line per recorded scan";
 }
 
+TEST_F(ViewerWindowTest, ExportsTheSpanAsARecordingThatOpensWithItsGap)
+{
+    const QString out = dir.filePath("span.h5");
+    {
+        viewer::ViewerWindow source;
+        ASSERT_TRUE(source.openFile(QString::fromStdString(finished())));
+        source.setSaveChooser(
+            [&](QWidget *, const QString &, const QString &, const QString &) { return out; });
+        source.traces()->setCursor(0, 11'099); // B before A: the span is the same
+        source.traces()->setCursor(1, 9'900);
+        ASSERT_TRUE(source.exportRecording()) << source.lastError().toStdString();
+    }
+    ASSERT_TRUE(window.openFile(out)) << window.lastError().toStdString();
+    EXPECT_EQ(window.recording().recordedScans(), 200u);
+    ASSERT_EQ(window.recording().gaps().size(), 1u);
+    EXPECT_EQ(window.recording().gaps()[0].count, 1000u);
+}
+
+// The keys of the trace view, as the View menu names them.
+TEST_F(ViewerWindowTest, KeysZoomPanAndFindTheGap)
+{
+    ASSERT_TRUE(window.openFile(QString::fromStdString(finished())));
+    window.resize(1400, 900);
+    window.show();
+    viewer::TraceView *traces = window.traces();
+    const viewer::ViewSpan &span = traces->span();
+    QTest::keyClick(traces, Qt::Key_Up);
+    EXPECT_NEAR(span.length(), 10'000, span.width() / 2.0);
+    QTest::keyClick(traces, Qt::Key_Home);
+    EXPECT_EQ(span.start(), 0);
+    QTest::keyClick(traces, Qt::Key_Right);
+    EXPECT_NEAR(span.start(), span.length() / 10, span.scansPerPixel());
+    QTest::keyClick(traces, Qt::Key_End);
+    EXPECT_GE(span.end(), span.total());
+    EXPECT_EQ(span.mode(), viewer::ViewSpan::Mode::Following);
+    QTest::keyClick(traces, Qt::Key_F);
+    EXPECT_EQ(span.length(), span.total());
+    QTest::keyClick(traces, Qt::Key_G); // the gap at 10,000 with a quarter of it either side
+    EXPECT_LE(span.start(), 10'000 - 250 + span.scansPerPixel());
+    EXPECT_GE(span.end(), 11'000 + 250 - span.scansPerPixel());
+    EXPECT_LT(span.length(), 2'000);
+    QTest::keyClick(traces, Qt::Key_C);
+    QTest::keyClick(traces, Qt::Key_Z); // to the cursors, a tenth either side
+    EXPECT_NEAR(span.length(), 1.2 * double(traces->cursor(1) - traces->cursor(0)), 40);
+}
+
 TEST_F(ViewerWindowTest, FollowsARecordingThatGrowsWhileItsViewIsAtTheEnd)
 {
     const std::string file = path("growing.h5");
