@@ -157,11 +157,20 @@ void TraceView::describe()
 {
     const double rate = inputs_.rateHz;
     const recorder::ViewSpan s = streamSpan();
-    setAccessibleDescription(QStringLiteral("%1 to %2, %3 channels, %4 scans per column")
-                                 .arg(siText(double(s.firstScan) / rate, QStringLiteral("s")),
-                                      siText(double(s.endScan) / rate, QStringLiteral("s")))
-                                 .arg(inputs_.channels.size())
-                                 .arg(span_.scansPerPixel(), 0, 'g', 4));
+    QString text = QStringLiteral("%1 to %2, %3 channels, %4 scans per column")
+                       .arg(siText(double(s.firstScan) / rate, QStringLiteral("s")),
+                            siText(double(s.endScan) / rate, QStringLiteral("s")))
+                       .arg(inputs_.channels.size())
+                       .arg(span_.scansPerPixel(), 0, 'g', 4);
+    // The gaps in view, as the bands show them.
+    int named = 0;
+    for (const recorder::ViewGap &g : inputs_.gaps)
+        if (g.firstScan < s.endScan && g.firstScan + g.count > s.firstScan && named++ < 3)
+            text += QStringLiteral("; %1 gap from %2 to %3")
+                        .arg(gapCauseName(g.cause),
+                             siText(double(g.firstScan) / rate, QStringLiteral("s")),
+                             siText(double(g.firstScan + g.count) / rate, QStringLiteral("s")));
+    setAccessibleDescription(text);
 }
 
 void TraceView::paintEvent(QPaintEvent *)

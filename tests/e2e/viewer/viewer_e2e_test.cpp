@@ -42,10 +42,10 @@ std::optional<double> siValue(const std::string &text)
     return m.captured(1).toDouble() * scale.at(m.captured(2));
 }
 
-// The trace view's description ends with "N scans per column".
+// The trace view's description: "A to B, N channels, S scans per column; overrun gap from ...".
 double scansPerColumn(const std::string &description)
 {
-    static const QRegularExpression re(QStringLiteral("([0-9.e+-]+) scans per column$"));
+    static const QRegularExpression re(QStringLiteral("([0-9.e+-]+) scans per column"));
     const QRegularExpressionMatch m = re.match(QString::fromStdString(description));
     return m.hasMatch() ? m.captured(1).toDouble() : NAN;
 }
@@ -274,6 +274,7 @@ TEST_F(ViewerE2E, FromTheCommandLineTheCursorsMoveByKeyAndTheirFiguresAreRead)
     ASSERT_TRUE(from && end) << description;
     EXPECT_GT(*end - *from, 0.1) << "the gap is about 1.5 s long: " << description;
     EXPECT_LT(*end - *from, 3.0) << description;
+    EXPECT_NE(description.find("overrun gap from"), std::string::npos) << description;
     shoot(viewer, "viewer-gap.png");
 
     // Zoomed in as far as it goes: single samples.
