@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -142,6 +143,8 @@ QWidget *ViewerWindow::createSide()
         }
     });
     column->addWidget(markerList_);
+    // Delete in the list removes the marker chosen (from the file too, once saved).
+    markerList_->installEventFilter(this);
     column->addStretch(1);
     scroll->setWidget(side);
     scroll->setMinimumWidth(470);
@@ -461,6 +464,26 @@ bool ViewerWindow::exportCsv()
 bool ViewerWindow::exportRecording()
 {
     return exportSpan(false);
+}
+
+bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == markerList_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        removeMarker(markerList_->currentRow());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void ViewerWindow::removeMarker(int row)
+{
+    if (row < 0 || std::size_t(row) >= markers_.size())
+        return;
+    markers_.erase(markers_.begin() + row);
+    markersChanged_ = true;
+    showMarkers();
+    showInfo();
 }
 
 void ViewerWindow::closeEvent(QCloseEvent *event)

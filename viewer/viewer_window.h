@@ -60,6 +60,7 @@ public:
     // What the menus do, for the keyboard and for tests.
     void askToOpen();
     void addMarker();
+    void removeMarker(int row);
     bool saveMarkers();
     bool exportCsv();
     bool exportRecording();
@@ -71,6 +72,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createMenus();

@@ -195,14 +195,25 @@ TEST_F(ViewerWindowTest, MarkersAndTheViewAreSavedOnlyWhenAskedAndComeBackOnReop
         shown = again.traces()->streamSpan();
         ASSERT_TRUE(again.saveMarkers()) << again.lastError().toStdString();
     }
-    viewer::ViewerWindow reopened;
-    ASSERT_TRUE(reopened.openFile(file));
-    ASSERT_EQ(reopened.markerList()->count(), 1);
-    EXPECT_TRUE(reopened.markerList()->item(0)->text().contains("spike here"));
-    EXPECT_EQ(reopened.recording().markers().at(0).scan, 4'321u);
-    const recorder::ViewSpan restored = reopened.traces()->streamSpan();
-    EXPECT_NEAR(double(restored.firstScan), double(shown.firstScan), 2);
-    EXPECT_NEAR(double(restored.endScan), double(shown.endScan), 2);
+    {
+        viewer::ViewerWindow reopened;
+        ASSERT_TRUE(reopened.openFile(file));
+        ASSERT_EQ(reopened.markerList()->count(), 1);
+        EXPECT_TRUE(reopened.markerList()->item(0)->text().contains("spike here"));
+        EXPECT_EQ(reopened.recording().markers().at(0).scan, 4'321u);
+        const recorder::ViewSpan restored = reopened.traces()->streamSpan();
+        EXPECT_NEAR(double(restored.firstScan), double(shown.firstScan), 2);
+        EXPECT_NEAR(double(restored.endScan), double(shown.endScan), 2);
+        // Delete in the list removes it; saved, it is gone from the file.
+        reopened.show();
+        reopened.markerList()->setCurrentRow(0);
+        reopened.markerList()->setFocus();
+        QTest::keyClick(reopened.markerList(), Qt::Key_Delete);
+        EXPECT_EQ(reopened.markerList()->count(), 0);
+        ASSERT_TRUE(reopened.saveMarkers()) << reopened.lastError().toStdString();
+    }
+    ASSERT_TRUE(window.openFile(file));
+    EXPECT_EQ(window.markerList()->count(), 0);
 }
 
 TEST_F(ViewerWindowTest, ExportsTheScansBetweenTheCursorsAsCsv)
