@@ -7,6 +7,13 @@ namespace recorder {
 void RecordedRuns::assign(std::span<const layout::ReadRow> reads)
 {
     runs_.clear();
+    before_.clear();
+    append(reads);
+}
+
+void RecordedRuns::append(std::span<const layout::ReadRow> reads)
+{
+    const std::size_t oldRuns = runs_.size();
     for (const layout::ReadRow &read : reads) {
         if (read.scans == 0)
             continue;
@@ -16,9 +23,10 @@ void RecordedRuns::assign(std::span<const layout::ReadRow> reads)
         else
             runs_.push_back({read.firstScan, read.row, read.scans});
     }
-    before_.assign(1, 0);
-    for (const RecordedRun &run : runs_)
-        before_.push_back(before_.back() + run.scans);
+    // Counts before each run from the last old one on: it may have grown.
+    before_.resize(runs_.size() + 1, 0);
+    for (std::size_t i = oldRuns > 0 ? oldRuns - 1 : 0; i < runs_.size(); ++i)
+        before_[i + 1] = before_[i] + runs_[i].scans;
 }
 
 std::uint64_t RecordedRuns::recordedBefore(std::uint64_t scan) const

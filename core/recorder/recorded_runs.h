@@ -21,6 +21,8 @@ class RecordedRuns {
 public:
     // `reads` as the reader checked them: in order, each at the row where the last ended.
     void assign(std::span<const layout::ReadRow> reads);
+    // More reads after those given so far.
+    void append(std::span<const layout::ReadRow> reads);
 
     bool empty() const { return runs_.empty(); }
     // The first recorded scan and the end of the last.

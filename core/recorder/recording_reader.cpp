@@ -212,6 +212,34 @@ template <typename Row> std::vector<Row> RecordingReader::table(const char *name
     return values;
 }
 
+std::vector<layout::ReadRow> RecordingReader::readRows(std::uint64_t first, std::uint64_t count)
+{
+    if (!file_.valid())
+        return {};
+    const H5Dataset set(H5Dopen2(file_.get(), layout::kReads, H5P_DEFAULT));
+    if (set.valid())
+        H5Drefresh(set.get());
+    const H5Space space(set.valid() ? H5Dget_space(set.get()) : H5I_INVALID_HID);
+    const auto dims = dimsOfRank(space.get(), 1);
+    const H5Type type = readRowType();
+    if (!dims || !fitsInFile((*dims)[0], H5Tget_size(type.get()), fileBytes())) {
+        fail(path_ + " is not a recording: /reads claims more rows than the file holds");
+        return {};
+    }
+    if (first >= (*dims)[0])
+        return {};
+    const hsize_t n = std::min<hsize_t>(count, (*dims)[0] - first);
+    const hsize_t start = first;
+    std::vector<layout::ReadRow> rows(n);
+    const H5Space memSpace(H5Screate_simple(1, &n, nullptr));
+    if (H5Sselect_hyperslab(space.get(), H5S_SELECT_SET, &start, nullptr, &n, nullptr) < 0 ||
+        H5Dread(set.get(), type.get(), memSpace.get(), space.get(), H5P_DEFAULT, rows.data()) < 0) {
+        fail("cannot read /reads of " + path_);
+        return {};
+    }
+    return rows;
+}
+
 std::vector<layout::ReadRow> RecordingReader::reads()
 {
     const H5Type type = readRowType();

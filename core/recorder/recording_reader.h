@@ -36,6 +36,9 @@ public:
     // Rows [first, first + count) of /scans, scan by scan; empty on a fault.
     std::vector<float> scans(std::uint64_t first, std::uint64_t count);
     std::vector<layout::ReadRow> reads();
+    // Rows [first, first + at most `count`) of /reads as they stand, unchecked (the caller
+    // checks them in order with readsFault); empty at the end or on a fault.
+    std::vector<layout::ReadRow> readRows(std::uint64_t first, std::uint64_t count);
     std::vector<layout::GapRow> gaps();
     std::vector<layout::InexactRow> inexact();
 

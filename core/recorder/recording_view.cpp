@@ -10,6 +10,9 @@ namespace recorder {
 
 namespace {
 
+// Rows of /reads read at once: 2.5 MB.
+constexpr std::size_t kReadsPiece = 65536;
+
 // Bytes of /scans read at once while building a summary.
 constexpr std::uint64_t kBuildBytes = 4u << 20;
 
@@ -40,20 +43,29 @@ bool RecordingView::State::readRows(std::uint64_t row, std::uint64_t count, std:
 
 bool RecordingView::State::readTables()
 {
-    const std::vector<layout::ReadRow> reads = reader.reads();
-    if (reader.failed())
-        return fail(reader.error());
-    const std::vector<layout::GapRow> rows = reader.gaps();
-    if (reader.failed())
-        return fail(reader.error());
     const std::uint64_t scanRows = reader.scanRows();
     if (reader.failed())
         return fail(reader.error());
-    // Reads beyond the rows a reader sees yet (a writer caught between them) wait.
-    std::size_t whole = 0;
-    while (whole < reads.size() && reads[whole].row + reads[whole].scans <= scanRows)
-        ++whole;
-    runs.assign({reads.data(), whole});
+    // The reads not taken yet, in pieces: a table of millions of short reads never in memory
+    // whole, and a file that grows read from where it was.
+    for (;;) {
+        const std::vector<layout::ReadRow> reads = reader.readRows(readsOrder.index, kReadsPiece);
+        if (reader.failed())
+            return fail(reader.error());
+        // Reads beyond the rows a reader sees yet (a writer caught between them) wait.
+        std::size_t whole = 0;
+        while (whole < reads.size() && reads[whole].row + reads[whole].scans <= scanRows)
+            ++whole;
+        const std::span<const layout::ReadRow> taken{reads.data(), whole};
+        if (const auto fault = readsFault(taken, readsOrder))
+            return fail(path + " is not a recording: " + *fault);
+        runs.append(taken);
+        if (whole < kReadsPiece)
+            break;
+    }
+    const std::vector<layout::GapRow> rows = reader.gaps();
+    if (reader.failed())
+        return fail(reader.error());
     gaps.clear();
     endScan = runs.endScan();
     for (const layout::GapRow &g : rows) {

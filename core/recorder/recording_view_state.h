@@ -5,6 +5,7 @@
 #include "recording_view.h"
 #include "summary_levels.h"
 #include "summary_store.h"
+#include "table_order.h"
 
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@ struct RecordingView::State {
     std::optional<std::int64_t> startMs;
     int utcOffset = 0;
     RecordedRuns runs;
+    ReadsOrder readsOrder; // of the /reads rows taken into `runs`
     std::vector<ViewGap> gaps;
     std::uint64_t endScan = 0;
     std::unique_ptr<FileSummary> fileSummary;

@@ -13,21 +13,27 @@ std::string atRow(const char *table, std::size_t i)
 
 std::optional<std::string> readsFault(std::span<const layout::ReadRow> reads)
 {
-    std::uint64_t row = 0;
-    std::uint64_t stream = 0;
-    for (std::size_t i = 0; i < reads.size(); ++i) {
-        const layout::ReadRow &r = reads[i];
-        if (r.row != row)
+    ReadsOrder order;
+    return readsFault(reads, order);
+}
+
+std::optional<std::string> readsFault(std::span<const layout::ReadRow> reads, ReadsOrder &order)
+{
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+        const layout::ReadRow &r = reads[k];
+        const auto i = std::size_t(order.index + k);
+        if (r.row != order.row)
             return atRow(layout::kReads, i) + " starts at scan row " + std::to_string(r.row) +
-                   ", the reads before end at " + std::to_string(row);
-        if (r.firstScan < stream)
+                   ", the reads before end at " + std::to_string(order.row);
+        if (r.firstScan < order.stream)
             return atRow(layout::kReads, i) + " goes back in the stream to scan " +
                    std::to_string(r.firstScan);
         if (r.firstScan > kMaxStreamIndex)
             return atRow(layout::kReads, i) + " has a stream index no run reaches";
-        row += r.scans;
-        stream = r.firstScan + r.scans;
+        order.row += r.scans;
+        order.stream = r.firstScan + r.scans;
     }
+    order.index += reads.size();
     return std::nullopt;
 }
 

@@ -128,6 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
             "an_infinite_sum",
             [](const auto &p) { setEntryValue(p, 5, 2, std::numeric_limits<float>::infinity()); },
             "cannot be"},
+        HostileSummary{
+            "a_read_back_in_the_stream",
+            [](const auto &p) { hostile::setReadField(p, 30, hostile::ReadField::FirstScan, 10); },
+            "goes back in the stream"},
+        HostileSummary{
+            "a_read_not_where_the_last_ended",
+            [](const auto &p) { hostile::setReadField(p, 2, hostile::ReadField::Row, 5); },
+            "starts at scan row 5"},
         HostileSummary{"a_negative_sum_of_squares",
                        [](const auto &p) { setEntryValue(p, 400, 3, -1.0f); }, "cannot be"}),
     [](const auto &info) { return std::string(info.param.name); });

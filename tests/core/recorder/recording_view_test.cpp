@@ -337,6 +337,23 @@ TEST(RecordingView, FollowsARecordingThisProcessIsWritingAndSavesOnlyOnceItIsClo
     EXPECT_EQ(again.recordedScans(), 3000u);
 }
 
+// Reads are taken in pieces: a table of more reads than one piece holds, one scan each.
+TEST(RecordingView, ReadsATableOfManyShortReadsInPieces)
+{
+    recorder_test::TempFolder folder;
+    const std::string path = folder.file("short.h5");
+    const Written w = writeRecording(path, 1, {{0, 70000}, {70500, 10000}}, 1);
+    recorder::RecordingView view;
+    ASSERT_TRUE(view.open(path)) << view.error();
+    EXPECT_EQ(view.recordedScans(), 80000u);
+    EXPECT_EQ(view.endScan(), 80500u);
+    const auto stats = view.spanStatistics(65535, 70600);
+    const Totals t = bruteForce(w, 0, 65535, 70600);
+    ASSERT_EQ(stats.size(), 1u) << view.error();
+    EXPECT_EQ(stats[0].count, t.count);
+    EXPECT_EQ(stats[0].max, t.max);
+}
+
 std::string python(const std::string &args)
 {
     const std::string command =

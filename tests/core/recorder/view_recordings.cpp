@@ -51,7 +51,9 @@ Written writeRecording(const std::string &path, int channels, const std::vector<
                 }
             }
             writer.add(read);
-            if (!writer.write(k % (8 * perRead) == 0))
+            // In batches, as the recorder's writer does, flushed now and then.
+            const std::uint64_t n = k / perRead;
+            if (n % 16 == 15 && !writer.write(n % 128 == 127))
                 throw std::runtime_error(writer.file().error());
             streamEnd = read.firstScan + read.scans;
         }
