@@ -111,7 +111,8 @@ void ViewSpan::showSpan(double from, double to)
 {
     if (to < from)
         std::swap(from, to);
-    const double length = std::max(to - from, minLength());
+    // Centred on the span asked for, at the length the grid of whole columns gives.
+    const double length = wholeColumns(to - from);
     place((from + to) / 2 - length / 2, length);
     userMoved();
 }

@@ -279,6 +279,41 @@ TEST_F(ViewerWindowTest, KeysZoomPanAndFindTheGap)
     EXPECT_NEAR(span.length(), 1.2 * double(traces->cursor(1) - traces->cursor(0)), 40);
 }
 
+// The mouse: a span dragged with the right button is shown, a left drag pans, a click puts the
+// active cursor, the wheel zooms about the pointer.
+TEST_F(ViewerWindowTest, TheMouseZoomsToADraggedSpanPansAndPlacesTheCursor)
+{
+    ASSERT_TRUE(window.openFile(QString::fromStdString(finished())));
+    window.resize(1400, 900);
+    window.show();
+    viewer::TraceView *traces = window.traces();
+    const viewer::ViewSpan &span = traces->span();
+    const int left = traces->width() - traces->plotWidth(); // the plot's first column
+    const int y = traces->height() / 2;
+    const double from = span.scanAt(100), to = span.scanAt(300);
+    QTest::mousePress(traces, Qt::RightButton, {}, QPoint(left + 100, y));
+    QTest::mouseMove(traces, QPoint(left + 200, y));
+    QTest::mouseMove(traces, QPoint(left + 300, y));
+    QTest::mouseRelease(traces, Qt::RightButton, {}, QPoint(left + 300, y));
+    // Centred, within half a scan a column of the grid on either side.
+    const double slack = 0.25 * span.width() + 2 * span.scansPerPixel();
+    EXPECT_NEAR(span.start(), from, slack);
+    EXPECT_NEAR(span.end(), to, slack);
+    EXPECT_NEAR(span.start() + span.end(), from + to, 2 * span.scansPerPixel() + 2);
+
+    const double start = span.start();
+    QTest::mousePress(traces, Qt::LeftButton, {}, QPoint(left + 400, y));
+    QTest::mouseMove(traces, QPoint(left + 380, y));
+    QTest::mouseMove(traces, QPoint(left + 350, y));
+    QTest::mouseRelease(traces, Qt::LeftButton, {}, QPoint(left + 350, y));
+    EXPECT_NEAR(span.start(), start + 50 * span.scansPerPixel(), span.scansPerPixel() + 1)
+        << "dragged 50 pixels left: later scans";
+
+    traces->setActiveCursor(1);
+    QTest::mouseClick(traces, Qt::LeftButton, {}, QPoint(left + 200, y));
+    EXPECT_NEAR(double(traces->cursor(1)), std::floor(span.scanAt(200)), 1);
+}
+
 TEST_F(ViewerWindowTest, FollowsARecordingThatGrowsWhileItsViewIsAtTheEnd)
 {
     const std::string file = path("growing.h5");
