@@ -65,6 +65,9 @@ RecordPanel::RecordPanel(acquisition::AcquisitionRun &run, recorder::RecordingIn
     record_ = new QPushButton(QStringLiteral("Record..."), this);
     stop_ = new QPushButton(QStringLiteral("Stop"), this);
     stop_->setEnabled(false);
+    view_ = new QPushButton(QStringLiteral("View"), this);
+    view_->setEnabled(false);
+    open_ = new QPushButton(QStringLiteral("Open Recording..."), this);
     status_ = new QLabel(QStringLiteral("Not recording"), this);
     status_->setAccessibleName(QStringLiteral("Recording"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -73,7 +76,14 @@ RecordPanel::RecordPanel(acquisition::AcquisitionRun &run, recorder::RecordingIn
     layout->addWidget(record_);
     layout->addWidget(stop_);
     layout->addWidget(status_, 1);
+    layout->addWidget(view_);
+    layout->addWidget(open_);
     connect(record_, &QPushButton::clicked, this, &RecordPanel::startRecording);
+    connect(view_, &QPushButton::clicked, this, [this] {
+        if (recorder_)
+            emit viewRequested(QString::fromStdString(recorder_->status().path));
+    });
+    connect(open_, &QPushButton::clicked, this, [this] { emit viewRequested(QString()); });
     connect(stop_, &QPushButton::clicked, this, &RecordPanel::stopRecording);
     statusTimer_.setInterval(kStatusIntervalMs);
     connect(&statusTimer_, &QTimer::timeout, this, &RecordPanel::refreshStatus);
@@ -102,6 +112,7 @@ void RecordPanel::startRecording()
     run_.addListener(*recorder_);
     record_->setEnabled(false);
     stop_->setEnabled(true);
+    view_->setEnabled(true);
     statusTimer_.start();
     refreshStatus();
 }

@@ -19,6 +19,8 @@ namespace monitor {
 // Records the run to an HDF5 file: Record asks for a file and starts (at once when a run is
 // on, else with the next start), Stop writes what is queued and closes the file. Shows the
 // recording's size, rate, gaps, dropped reads and any error. The reads never wait for it.
+// View asks for the recording last started to be shown in the viewer (while it is still being
+// written too), Open Recording... for any recording.
 class RecordPanel : public QWidget {
     Q_OBJECT
 public:
@@ -36,10 +38,16 @@ public:
     void setBeforeEachWrite(std::function<void()> hook) { beforeEachWrite_ = std::move(hook); }
     QPushButton *recordButton() const { return record_; }
     QPushButton *stopButton() const { return stop_; }
+    QPushButton *viewButton() const { return view_; }
+    QPushButton *openButton() const { return open_; }
     QLabel *statusLabel() const { return status_; }
     // The status of the recording last started; nothing before the first.
     std::optional<recorder::RecorderStatus> recordingStatus() const;
     void refreshStatus();
+
+signals:
+    // A recording to show in the viewer; an empty path lets the viewer ask for one.
+    void viewRequested(const QString &path);
 
 private:
     void startRecording();
@@ -53,6 +61,8 @@ private:
     QTimer statusTimer_;
     QPushButton *record_ = nullptr;
     QPushButton *stop_ = nullptr;
+    QPushButton *view_ = nullptr;
+    QPushButton *open_ = nullptr;
     QLabel *status_ = nullptr;
 };
 

@@ -7,12 +7,14 @@
 #include "gap_list.h"
 #include "record_panel.h"
 #include "strip_chart.h"
+#include "viewer_window.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -130,6 +132,7 @@ QWidget *StreamMonitor::createChartSide()
         run_, {libraryFile_.toStdString(), QCoreApplication::applicationVersion().toStdString()},
         side);
     column->addWidget(record_);
+    connect(record_, &RecordPanel::viewRequested, this, &StreamMonitor::openViewer);
     chart_ = new StripChart(side);
     column->addWidget(chart_, 1);
     channels_ = new ChannelTable(side);
@@ -200,6 +203,26 @@ void StreamMonitor::refreshFigures(bool table)
     gaps_->show(h.gaps);
     if (table)
         channels_->show(chart_->view(), channelNames());
+}
+
+viewer::ViewerWindow *StreamMonitor::openViewer(const QString &path)
+{
+    auto *window = new viewer::ViewerWindow(this);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    if (path.isEmpty()) {
+        window->askToOpen();
+        return window;
+    }
+    // The recorder is this process's: the viewer follows its file until it stops.
+    QPointer<RecordPanel> panel(record_);
+    window->openFile(path, [panel, path] {
+        const auto status = panel ? panel->recordingStatus() : std::nullopt;
+        return status && status->state == recorder::RecorderStatus::State::Recording &&
+               QString::fromStdString(status->path) == path;
+    });
+    return window;
 }
 
 } // namespace monitor

@@ -14,6 +14,10 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
+namespace viewer {
+class ViewerWindow;
+}
+
 namespace monitor {
 
 class ChannelTable;
@@ -56,6 +60,8 @@ public:
     // channels' totals over the window no more often than the figures show them.
     void refreshChart(bool totals = true);
     void refreshFigures(bool table = true);
+    // A recording viewer of its own, on `path` (asking for a file when it is empty).
+    viewer::ViewerWindow *openViewer(const QString &path);
 
 private:
     void refreshOnTimer();

@@ -33,14 +33,15 @@ USES = {
     "board_test/report": ["board_test/plots", "board_test/record"],
     "board_test/line_report": ["board_test/report", "board_test/results"],
     "board_test/test_window": ["board_test/report", "board_test/results", "widgets"],
-    "monitor": ["core/recorder", "widgets"],
+    "viewer": ["core/recorder", "widgets"],
+    "monitor": ["core/recorder", "widgets", "viewer"],
     "cli": ["board_test/report", "board_test/line_report"],
     "window/resources": [],
     "window/digital_io": ["interface"],
     "window/analog_out": ["core/common"],
     "window/result_panel": ["core/acquisition", "widgets"],
     "window/app": ["window/result_panel", "window/analog_out", "window/digital_io",
-                   "window/resources", "monitor", "board_test/test_window"],
+                   "window/resources", "monitor", "board_test/test_window", "viewer"],
 }
 
 ALL_QT = {"*"}

@@ -100,3 +100,29 @@ xdotool windowfocus --sync "$main" key ctrl+t
 board="$(window_of 'Board Test')"
 sleep 1
 shoot "$board" board-test
+
+# The recording viewer alone on a recording the twin makes with an overrun (the stand-in's
+# ring of 20000 scans and its fifth read 1.5 s late): the whole recording, zoomed into the gap
+# (G), and zoomed in to single samples.
+VORTAQ_TEST_RING_SCANS=20000 VORTAQ_TEST_STALL=5:1500 "$build/bin/ring-etest-cli" --preset 31k \
+  --ramp-channel 2 --record "$work/gap.h5" --seconds 3 >"$work/twin.log" 2>&1 || true
+"$program" --view "$work/gap.h5" >"$work/viewer.log" 2>&1 &
+pids+=($!)
+viewer="$(window_of 'gap.h5 - Recording Viewer')"
+sleep 1.5
+# A click in the traces gives them the keys and puts the active cursor there: A before the gap,
+# then B after it.
+xdotool mousemove --window "$viewer" 640 400 click 1
+xdotool windowfocus --sync "$viewer" key b
+xdotool mousemove --window "$viewer" 1330 400 click 1
+sleep 1
+shoot "$viewer" viewer-whole
+xdotool windowfocus --sync "$viewer" key g
+sleep 1
+shoot "$viewer" viewer-gap
+# To the start and zoomed in about the middle, again and again: single samples of the start, on
+# volts fitted to them (Ctrl+D).
+for _ in $(seq 12); do xdotool windowfocus --sync "$viewer" key Home key Up; done
+xdotool windowfocus --sync "$viewer" key Home key ctrl+d
+sleep 1
+shoot "$viewer" viewer-samples

@@ -16,7 +16,10 @@ CommandLine::CommandLine()
       deviceLibrary_(QStringLiteral("device-library"),
                      QStringLiteral("Use this device library: a file, or stand-in or comedi for "
                                     "the builds that ship."),
-                     QStringLiteral("file"))
+                     QStringLiteral("file")),
+      view_(QStringLiteral("view"),
+            QStringLiteral("Open the recording viewer alone (no device library, no main window), "
+                           "on the recording FILE when one is given."))
 {
     parser_.setApplicationDescription(
         QStringLiteral("Test tool for a multifunction data-acquisition device: a ring-buffered "
@@ -34,11 +37,16 @@ CommandLine::CommandLine()
     parser_.addOption(boardTest_);
     parser_.addOption(rampChannel_);
     parser_.addOption(deviceLibrary_);
+    parser_.addOption(view_);
+    parser_.addPositionalArgument(QStringLiteral("FILE"),
+                                  QStringLiteral("With --view: the recording to open."),
+                                  QStringLiteral("[FILE]"));
 }
 
 bool CommandLine::parse(const QStringList &arguments)
 {
-    return parser_.parse(arguments) && parser_.positionalArguments().isEmpty() &&
+    const qsizetype files = parser_.parse(arguments) ? parser_.positionalArguments().size() : -1;
+    return files >= 0 && files <= (viewRequested() ? 1 : 0) &&
            (!parser_.isSet(rampChannel_) || rampChannel()) &&
            (!parser_.isSet(deviceLibrary_) || !parser_.value(deviceLibrary_).isEmpty());
 }
@@ -48,6 +56,13 @@ std::optional<std::string> CommandLine::deviceLibrary() const
     if (!parser_.isSet(deviceLibrary_))
         return std::nullopt;
     return parser_.value(deviceLibrary_).toStdString();
+}
+
+QString CommandLine::viewFile() const
+{
+    return viewRequested() && !parser_.positionalArguments().isEmpty()
+               ? parser_.positionalArguments().front()
+               : QString();
 }
 
 std::optional<int> CommandLine::rampChannel() const
@@ -67,8 +82,11 @@ QString CommandLine::errorText() const
         return QStringLiteral("--ramp-channel takes a channel from 0 to 15.");
     if (parser_.isSet(deviceLibrary_) && parser_.value(deviceLibrary_).isEmpty())
         return QStringLiteral("--device-library takes a file, or stand-in or comedi.");
-    if (!parser_.positionalArguments().isEmpty())
-        return QStringLiteral("Unexpected argument '%1'.").arg(parser_.positionalArguments()[0]);
+    const QStringList files = parser_.positionalArguments();
+    if (viewRequested() && files.size() > 1)
+        return QStringLiteral("--view takes one recording, not %1.").arg(files.size());
+    if (!viewRequested() && !files.isEmpty())
+        return QStringLiteral("Unexpected argument '%1'.").arg(files[0]);
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include "main_window.h"
 #include "monitor_opener.h"
 #include "style_choice.h"
+#include "viewer_alone.h"
 #include "window_exit_codes.h"
 #include "window_placement.h"
 
@@ -126,6 +127,8 @@ int runWindowProgram(int &argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ringetest.RingETest"));
     if (!startup::userChoseStyle(arguments, environment))
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (commandLine.viewRequested())
+        return runViewerAlone(commandLine.viewFile());
 
     const device::VortaqLoad load =
         device::loadVortaq(device::libraryToOpen(commandLine.deviceLibrary()));

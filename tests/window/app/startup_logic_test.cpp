@@ -188,6 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionRow{"QtWordWithAnH", {kProgram, "-stylesheet", "a.qss"}, false, false, false},
         OptionRow{"QtWordWithAV", {kProgram, "-reverse"}, false, false, false},
         OptionRow{"Stray", {kProgram, "file.txt"}, false, false, false},
+        OptionRow{"View", {kProgram, "--view"}, true, false, false},
+        OptionRow{"ViewAFile", {kProgram, "--view", "run.h5"}, true, false, false},
+        OptionRow{"ViewTwoFiles", {kProgram, "--view", "a.h5", "b.h5"}, false, false, false},
         OptionRow{"Monitor", {kProgram, "--monitor"}, true, false, false},
         OptionRow{"RampChannel", {kProgram, "--ramp-channel", "15"}, true, false, false},
         OptionRow{"RampChannelOutOfRange", {kProgram, "--ramp-channel", "16"}, false, false, false},
@@ -208,6 +211,24 @@ TEST(Options, RampChannelAndMonitorAreRead)
     startup::CommandLine bad;
     EXPECT_FALSE(bad.parse({kProgram, "--ramp-channel", "-1"}));
     EXPECT_EQ(bad.errorText(), "--ramp-channel takes a channel from 0 to 15.");
+}
+
+TEST(Options, ViewTakesTheOneFileGiven)
+{
+    startup::CommandLine alone;
+    ASSERT_TRUE(alone.parse({kProgram, "--view"}));
+    EXPECT_TRUE(alone.viewRequested());
+    EXPECT_EQ(alone.viewFile(), "");
+    startup::CommandLine file;
+    ASSERT_TRUE(file.parse({kProgram, "--view", "/tmp/run 1.h5"}));
+    EXPECT_EQ(file.viewFile(), "/tmp/run 1.h5");
+    startup::CommandLine two;
+    EXPECT_FALSE(two.parse({kProgram, "--view", "a.h5", "b.h5"}));
+    EXPECT_EQ(two.errorText(), "--view takes one recording, not 2.");
+    startup::CommandLine stray;
+    EXPECT_FALSE(stray.parse({kProgram, "run.h5"}));
+    EXPECT_EQ(stray.errorText(), "Unexpected argument 'run.h5'.");
+    EXPECT_TRUE(stray.helpText().contains(QStringLiteral("--view")));
 }
 
 TEST(Options, HelpNamesBothOptions)

@@ -1,6 +1,5 @@
 #include "figure_label.h"
 
-namespace monitor {
 namespace {
 
 QAccessibleInterface *figureLabelFactory(const QString &, QObject *object)
@@ -83,5 +82,3 @@ void installFigureLabelAccessibility()
 {
     QAccessible::installFactory(figureLabelFactory);
 }
-
-} // namespace monitor

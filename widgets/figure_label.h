@@ -3,8 +3,6 @@
 #include <QAccessibleWidget>
 #include <QLabel>
 
-namespace monitor {
-
 // A figure's value: assistive technology reads the figure's name as the label's name and the
 // value as its text.
 class FigureLabel : public QLabel {
@@ -44,5 +42,3 @@ private:
 // Makes every figure label answer accessibility queries with the class above; safe to call
 // more than once, and due before the first label is asked about.
 void installFigureLabelAccessibility();
-
-} // namespace monitor
