@@ -28,6 +28,7 @@ USES = {
     "board_test/plan": [],
     "board_test/engine": ["board_test/plan", "board_test/analysis", "core/acquisition"],
     "board_test/record": ["board_test/engine", "core/recorder"],
+    "board_test/results": ["board_test/engine"],
     "board_test/plots": ["board_test/engine"],
     "board_test/report": ["board_test/plots", "board_test/record"],
     "board_test/test_window": ["board_test/report", "widgets"],
@@ -53,6 +54,7 @@ NO_QT = {
     "board_test/plan": GUI_AND_WIDGETS,
     "board_test/engine": GUI_AND_WIDGETS,
     "board_test/record": GUI_AND_WIDGETS,
+    "board_test/results": GUI_AND_WIDGETS,
     "board_test/plots": WIDGETS,
     "board_test/report": WIDGETS,
 }

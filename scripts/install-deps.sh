@@ -16,6 +16,7 @@ packages=(
   hdf5-tools  # h5clear: a test follows the advice a recording that could not be closed gives
   libcomedi-dev  # the device library over comedi, for real boards
   libfftw3-dev libeigen3-dev  # the board test: FFTs and fits
+  libsqlite3-dev  # the station's results database
   poppler-utils  # the board test's PDF report read back in tests (pdftotext, pdfinfo)
   qemu-system-x86 busybox-static libcomedi0 python3  # guest tests: a kernel with the simulated board
   xdotool imagemagick  # scripts/screenshots.sh: the manual's pictures from the real program

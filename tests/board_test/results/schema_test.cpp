@@ -1,0 +1,85 @@
+#include "schema.h"
+#include "sqlite_database.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace results {
+namespace {
+
+class SchemaTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file() const { return dir.filePath(QStringLiteral("r.sqlite")); }
+};
+
+TEST_F(SchemaTest, AnEmptyDatabaseIsBroughtToTheCurrentVersion)
+{
+    SqliteDatabase db(file());
+    EXPECT_EQ(schemaVersion(db), 0);
+    migrate(db);
+    EXPECT_EQ(schemaVersion(db), kSchemaVersion);
+    migrate(db); // again: nothing to do
+    EXPECT_EQ(schemaVersion(db), kSchemaVersion);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT COUNT(*) FROM schema_version"))[0][0],
+              Value(std::int64_t(1)));
+}
+
+// A station's file made by the first version keeps its runs and gains what came later.
+TEST_F(SchemaTest, AVersionOneDatabaseIsMigratedWithItsRunsKept)
+{
+    {
+        SqliteDatabase db(file());
+        migrate(db, 1);
+        db.exec(QStringLiteral("INSERT INTO unit VALUES ('B1', '2027-01-02T10:00:00Z')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO run VALUES ('u-1', 'B1', 'st', 'op', '0.1', 'lib', 'plan', 'sha',"
+            " '2027-01-02T10:00:00Z', 1.5, 'passed', '', 0, 1)"));
+        db.exec(
+            QStringLiteral("INSERT INTO step VALUES ('u-1', 0, 'noise', 'n', 'passed', '', 1)"));
+        db.exec(QStringLiteral("INSERT INTO measurement VALUES"
+                               " ('u-1', 0, 0, 'rms', 'input 0', 0.5, 'LSB', NULL, 1, 'passed')"));
+        EXPECT_THROW(db.query(QStringLiteral("SELECT uncertainty FROM measurement")),
+                     DatabaseError);
+    }
+    SqliteDatabase db(file());
+    EXPECT_EQ(schemaVersion(db), 1);
+    migrate(db);
+    EXPECT_EQ(schemaVersion(db), kSchemaVersion);
+    const auto rows =
+        db.query(QStringLiteral("SELECT name, value, high_limit, uncertainty FROM measurement"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(toText(rows[0][0]), QStringLiteral("rms"));
+    EXPECT_EQ(toDouble(rows[0][1]), 0.5);
+    EXPECT_EQ(toDouble(rows[0][2]), 1.0);
+    EXPECT_TRUE(isNull(rows[0][3]));
+    EXPECT_EQ(db.query(QStringLiteral("SELECT COUNT(*) FROM run"))[0][0], Value(std::int64_t(1)));
+}
+
+TEST_F(SchemaTest, ADatabaseFromANewerProgramIsRefusedAndLeftAsItIs)
+{
+    SqliteDatabase db(file());
+    migrate(db);
+    db.exec(QStringLiteral("UPDATE schema_version SET version = $1"),
+            {std::int64_t(kSchemaVersion + 1)});
+    try {
+        migrate(db);
+        FAIL() << "wrote a newer database";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("newer than this program"))) << e.what();
+    }
+    EXPECT_THROW(requireReadable(db), DatabaseError);
+    EXPECT_EQ(schemaVersion(db), kSchemaVersion + 1);
+}
+
+TEST_F(SchemaTest, AnEmptyDatabaseIsNotReadAsOneWithoutRuns)
+{
+    SqliteDatabase db(file());
+    EXPECT_THROW(requireReadable(db), DatabaseError);
+    migrate(db);
+    EXPECT_NO_THROW(requireReadable(db));
+}
+
+} // namespace
+} // namespace results
