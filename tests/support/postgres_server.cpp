@@ -185,9 +185,10 @@ std::string PostgresServer::start()
 {
     if (running())
         return {};
+    // fsync off: a test stops the server, never the machine, so what was committed stays.
     postmaster_ = spawn({binFolder_ + "/postgres", "-D", dataFolder_, "-k", socketFolder_, "-p",
                          kPort, "-c", "listen_addresses=", "-c", "fsync=off", "-c",
-                         "synchronous_commit=off", "-c", "full_page_writes=off", "-c",
+                         "full_page_writes=off", "-c",
                          "max_connections=40", "-c", "shared_buffers=32MB"},
                         logFile_, folder_);
     if (postmaster_ < 0)
