@@ -1,5 +1,6 @@
 // Sending a station's runs to the line's PostgreSQL: each run there once, whole and field for
 // field the station's, however often it is sent and wherever the server fails.
+#include "faulty_database.h"
 #include "generated_runs.h"
 #include "line_server.h"
 #include "run_sync.h"
@@ -35,55 +36,6 @@ std::int64_t count(Database &db, const QString &table)
 {
     return toInt(db.query(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).at(0).at(0));
 }
-
-// A line's database that calls `before` ahead of each statement it runs and each commit, with
-// their number (from 1), so that a test can fail the server at any point of a sync.
-class WatchedDatabase final : public Database {
-public:
-    using Hook = std::function<void(int call, bool commit)>;
-    WatchedDatabase(Database &inner, Hook before) : inner_(inner), before_(std::move(before)) {}
-
-    std::unique_ptr<Statement> prepare(const QString &sql) override
-    {
-        return std::make_unique<WatchedStatement>(*this, inner_.prepare(sql));
-    }
-    void begin() override { inner_.begin(); }
-    void commit() override
-    {
-        before_(++calls_, true);
-        inner_.commit();
-    }
-    void rollback() noexcept override { inner_.rollback(); }
-    QString location() const override { return inner_.location(); }
-    int calls() const { return calls_; }
-
-private:
-    class WatchedStatement final : public Statement {
-    public:
-        WatchedStatement(WatchedDatabase &db, std::unique_ptr<Statement> inner)
-            : db_(db), inner_(std::move(inner))
-        {
-        }
-        void exec(const Params &p) override
-        {
-            db_.before_(++db_.calls_, false);
-            inner_->exec(p);
-        }
-        void forEach(const Params &p, const std::function<void(const Row &)> &row) override
-        {
-            db_.before_(++db_.calls_, false);
-            inner_->forEach(p, row);
-        }
-
-    private:
-        WatchedDatabase &db_;
-        std::unique_ptr<Statement> inner_;
-    };
-
-    Database &inner_;
-    Hook before_;
-    int calls_ = 0;
-};
 
 class RunSyncTest : public LineServerTest {
 protected:
@@ -154,77 +106,59 @@ TEST_F(RunSyncTest, AServerStoppedAfterSomeRunsGetsTheRestWhenItIsBack)
     expectLineHoldsTheStation();
 }
 
-// The server killed before the n-th call of a sync (statement or commit) in the middle of a
-// transaction, or right after a commit whose answer never came back.
-struct FailurePoint {
-    const char *name;
-    bool afterCommit; // kill once the commit went through, and report it failed
-};
-
-void PrintTo(const FailurePoint &p, std::ostream *os)
-{
-    *os << p.name;
-}
-
-class RunSyncFailureTest : public RunSyncTest,
-                           public ::testing::WithParamInterface<FailurePoint> {};
-
-TEST_P(RunSyncFailureTest, LosesAndDoublesNothingWhereverTheServerDies)
+// The server killed before the n-th call of a sync to it (a statement, a begin or a commit): in
+// the middle of a transaction, or between two. Or killed right after a commit, as if its answer
+// had been lost on the way.
+TEST_F(RunSyncTest, LosesAndDoublesNothingWhereverTheServerDies)
 {
     // How many calls a whole sync makes, to fail at each of them in turn.
     int calls = 0;
     {
-        SqliteDatabase probeStation(stationFile("probe"));
-        writeGeneratedRuns(probeStation, 0, kRuns, QStringLiteral("station-a"));
         auto db = line();
         migrate(*db); // as it is at every turn below
-        WatchedDatabase watched(*db, [](int, bool) {});
-        ASSERT_EQ(syncRuns(probeStation, watched, {4, {}}).failure, QString());
-        calls = watched.calls();
-        db->exec(QStringLiteral("DELETE FROM files"));
-        db->exec(QStringLiteral("DELETE FROM measurement"));
-        db->exec(QStringLiteral("DELETE FROM step"));
-        db->exec(QStringLiteral("DELETE FROM run"));
-        db->exec(QStringLiteral("DELETE FROM unit"));
+        line_fixture::FaultyDatabase counted(*db, [](int) {});
+        ASSERT_EQ(syncRuns(*station, counted, {4, {}}).failure, QString());
+        calls = counted.calls();
     }
     ASSERT_GT(calls, 10);
-    const bool afterCommit = GetParam().afterCommit;
-    int kills = 0;
-    for (int failAt = 1; failAt <= calls; failAt += afterCommit ? 1 : 3) {
-        SCOPED_TRACE(failAt);
-        bool killed = false;
+    const auto emptyLine = [this] {
+        auto db = line();
+        for (const char *table : {"files", "measurement", "step", "run", "unit"})
+            db->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    };
+    const auto kill = [this] {
+        server->stop(true);
+        throw DatabaseError(QStringLiteral("the link failed"));
+    };
+    // Turns 0 .. calls - 1: before that call; turns from `calls` on: after the n-th commit.
+    const int commits = (kRuns + 3) / 4;
+    for (int turn = 0; turn < calls + commits; ++turn) {
+        SCOPED_TRACE(turn);
+        emptyLine();
         {
             auto db = line();
-            WatchedDatabase watched(*db, [&](int call, bool commit) {
-                if (call != failAt || (afterCommit && !commit))
-                    return;
-                if (afterCommit)
-                    db->commit();
-                server->stop(true);
-                killed = true;
-                if (afterCommit)
-                    throw DatabaseError(QStringLiteral("the answer to COMMIT was lost"));
+            line_fixture::FaultyDatabase faulty(*db, [&](int call) {
+                if (call == turn)
+                    kill();
             });
-            const SyncOutcome outcome = syncRuns(*station, watched, {4, {}});
-            EXPECT_EQ(outcome.failure.isEmpty(), !killed);
+            SyncOptions options{4, [&](int sent, int) {
+                                    if (sent == 4 * (turn - calls + 1))
+                                        kill();
+                                }};
+            const SyncOutcome outcome = syncRuns(*station, faulty, options);
+            EXPECT_FALSE(outcome.failure.isEmpty());
+            if (turn < calls)
+                EXPECT_LT(outcome.sent, kRuns);
+            else
+                EXPECT_EQ(outcome.sent, 4 * (turn - calls + 1));
         }
-        if (killed) {
-            ++kills;
-            ASSERT_EQ(server->start(), "");
-        }
+        EXPECT_THROW(line(), DatabaseError);
+        ASSERT_EQ(server->start(), "");
         auto db = line();
         EXPECT_EQ(syncRuns(*station, *db, {4, {}}).failure, QString());
         expectLineHoldsTheStation();
-        for (const char *table : {"files", "measurement", "step", "run", "unit"})
-            db->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
-    EXPECT_GE(kills, 3); // each commit (of three transactions), or a third of all calls
 }
-
-INSTANTIATE_TEST_SUITE_P(Points, RunSyncFailureTest,
-                         ::testing::Values(FailurePoint{"BeforeACallOrCommit", false},
-                                           FailurePoint{"AfterACommitsAnswerIsLost", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(RunSyncTest, ASecondStationsRunsJoinTheSameDatabase)
 {

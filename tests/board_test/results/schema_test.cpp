@@ -1,3 +1,4 @@
+#include "qt_printers.h"
 #include "schema.h"
 #include "sqlite_database.h"
 

@@ -1,0 +1,270 @@
+#include "line_figures.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace results {
+namespace {
+
+// Every query's selection, with what it joins: the run as r.
+QString selected(const Where &w)
+{
+    return QStringLiteral(" r.verdict <> 'interrupted'") + w.sql;
+}
+
+// Each unit's runs numbered in the order they started, across stations.
+QString unitRuns(const Where &w)
+{
+    return QStringLiteral("WITH sel AS (SELECT r.serial, r.plan_name, r.verdict,"
+                          " ROW_NUMBER() OVER (PARTITION BY r.serial, r.plan_name"
+                          " ORDER BY r.start_utc, r.run_id) AS n,"
+                          " COUNT(*) OVER (PARTITION BY r.serial, r.plan_name) AS total"
+                          " FROM run r WHERE") +
+           selected(w) + QStringLiteral(") ");
+}
+
+LineYield yieldOf(Database &db, const Where &w)
+{
+    LineYield y;
+    const Row row =
+        db.query(
+              unitRuns(w) +
+                  QStringLiteral("SELECT"
+                                 " SUM(CASE WHEN serial <> '' AND n = 1 THEN 1 ELSE 0 END),"
+                                 " SUM(CASE WHEN serial <> '' AND n = 1 AND verdict = 'passed'"
+                                 " THEN 1 ELSE 0 END),"
+                                 " SUM(CASE WHEN serial <> '' AND n = total AND verdict = 'passed'"
+                                 " THEN 1 ELSE 0 END),"
+                                 " COUNT(*), SUM(CASE WHEN verdict = 'passed' THEN 1 ELSE 0 END)"
+                                 " FROM sel"),
+              w.params)
+            .at(0);
+    y.units = int(toInt(row[0]));
+    y.firstPassUnits = int(toInt(row[1]));
+    y.finalPassUnits = int(toInt(row[2]));
+    y.runs = int(toInt(row[3]));
+    y.passedRuns = int(toInt(row[4]));
+    y.interruptedRuns = int(toInt(
+        db.query(QStringLiteral("SELECT COUNT(*) FROM run r WHERE r.verdict = 'interrupted'") +
+                     w.sql,
+                 w.params)
+            .at(0)
+            .at(0)));
+    const auto attempts = db.query(
+        unitRuns(w) + QStringLiteral("SELECT first_pass, COUNT(*) FROM (SELECT"
+                                     " MIN(CASE WHEN verdict = 'passed' THEN n END) AS first_pass"
+                                     " FROM sel WHERE serial <> '' GROUP BY serial, plan_name) u"
+                                     " WHERE first_pass IS NOT NULL GROUP BY first_pass"
+                                     " ORDER BY first_pass"),
+        w.params);
+    for (const Row &a : attempts) {
+        y.passedByAttempt.resize(std::size_t(toInt(a[0])), 0);
+        y.passedByAttempt.back() = int(toInt(a[1]));
+    }
+    return y;
+}
+
+std::optional<double> optionalReal(const Value &v)
+{
+    return isNull(v) ? std::nullopt : std::optional<double>(toDouble(v));
+}
+
+std::optional<double> capability(const MeasurementFigures &m)
+{
+    if (m.count < 2 || !(m.sd > 0) || (!m.low && !m.high))
+        return std::nullopt;
+    double cpk = INFINITY;
+    if (m.high)
+        cpk = std::min(cpk, (*m.high - m.mean) / (3 * m.sd));
+    if (m.low)
+        cpk = std::min(cpk, (m.mean - *m.low) / (3 * m.sd));
+    return cpk;
+}
+
+const QString kMeasurementJoin =
+    QStringLiteral(" FROM measurement m JOIN run r ON r.run_id = m.run_id"
+                   " JOIN step s ON s.run_id = m.run_id AND s.step_index = m.step_index WHERE");
+const QString kMeasurementKey =
+    QStringLiteral("s.name, m.name, m.taken_on, m.units, m.low_limit, m.high_limit");
+
+QString keyOf(const Row &row)
+{
+    QStringList parts;
+    for (std::size_t i = 0; i < 6; ++i)
+        parts << (isNull(row[i]) ? QStringLiteral("-") : toText(row[i]));
+    return parts.join(QChar(0x1f));
+}
+
+// Count, mean and spread in one pass: sums of the values and their squares.
+std::vector<MeasurementFigures> measurementsOf(Database &db, const Where &w)
+{
+    std::vector<MeasurementFigures> out;
+    const auto rows = db.query(
+        QStringLiteral("SELECT ") + kMeasurementKey +
+            QStringLiteral(", COUNT(m.value), AVG(m.value), SUM(m.value * m.value),"
+                           " SUM(CASE WHEN m.outcome IN ('failed', 'error') THEN 1 ELSE 0 END)") +
+            kMeasurementJoin + selected(w) + QStringLiteral(" GROUP BY ") + kMeasurementKey +
+            QStringLiteral(" ORDER BY MIN(m.step_index), MIN(m.measurement_index), ") +
+            kMeasurementKey,
+        w.params);
+    for (const Row &row : rows) {
+        MeasurementFigures m;
+        m.step = toText(row[0]);
+        m.name = toText(row[1]);
+        m.takenOn = toText(row[2]);
+        m.units = toText(row[3]);
+        m.low = optionalReal(row[4]);
+        m.high = optionalReal(row[5]);
+        m.count = int(toInt(row[6]));
+        m.mean = toDouble(row[7]);
+        m.failed = int(toInt(row[9]));
+        if (m.count >= 2) {
+            const double squares = toDouble(row[8]) - m.count * m.mean * m.mean;
+            m.sd = std::sqrt(std::max(0.0, squares / (m.count - 1)));
+        }
+        m.cpk = capability(m);
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+void addValues(Database &db, const Where &w, std::vector<MeasurementFigures> &figures)
+{
+    QHash<QString, MeasurementFigures *> byKey;
+    for (MeasurementFigures &m : figures) {
+        const Row key{m.step,
+                      m.name,
+                      m.takenOn,
+                      m.units,
+                      m.low ? Value(*m.low) : Value(),
+                      m.high ? Value(*m.high) : Value()};
+        byKey.insert(keyOf(key), &m);
+    }
+    db.prepare(QStringLiteral("SELECT ") + kMeasurementKey + QStringLiteral(", m.value") +
+               kMeasurementJoin + selected(w) +
+               QStringLiteral(" AND m.value IS NOT NULL"
+                              " ORDER BY r.start_utc, r.run_id, m.step_index, m.measurement_index"))
+        ->forEach(w.params, [&](const Row &row) {
+            if (MeasurementFigures *m = byKey.value(keyOf(row)))
+                m->values.push_back(toDouble(row[6]));
+        });
+}
+
+std::vector<ParetoRow> paretoOf(Database &db, const Where &w)
+{
+    std::vector<ParetoRow> out;
+    for (const Row &row : db.query(QStringLiteral("SELECT s.name, m.name, m.taken_on, COUNT(*)") +
+                                       kMeasurementJoin + selected(w) +
+                                       QStringLiteral(" AND m.outcome IN ('failed', 'error')"
+                                                      " GROUP BY s.name, m.name, m.taken_on"),
+                                   w.params))
+        out.push_back({false, toText(row[0]),
+                       QStringLiteral("%1 on %2").arg(toText(row[1]), toText(row[2])),
+                       int(toInt(row[3]))});
+    for (const Row &row :
+         db.query(QStringLiteral("SELECT s.name, s.fixture_error, COUNT(*) FROM step s"
+                                 " JOIN run r ON r.run_id = s.run_id WHERE") +
+                      selected(w) +
+                      QStringLiteral(" AND s.fixture_error <> '' GROUP BY s.name, s.fixture_error"),
+                  w.params))
+        out.push_back({true, toText(row[0]), toText(row[1]), int(toInt(row[2]))});
+    std::stable_sort(out.begin(), out.end(), [](const ParetoRow &a, const ParetoRow &b) {
+        if (a.count != b.count)
+            return a.count > b.count;
+        return std::tie(a.step, a.what) < std::tie(b.step, b.what);
+    });
+    return out;
+}
+
+// Units run more than once, interrupted runs included: each run again is a retest.
+std::vector<RetestRow> retestsOf(Database &db, const Where &w)
+{
+    std::vector<RetestRow> out;
+    const auto rows = db.query(
+        QStringLiteral("WITH sel AS (SELECT r.serial, r.plan_name, r.verdict, r.start_utc,"
+                       " r.run_id, COUNT(*) OVER (PARTITION BY r.serial, r.plan_name) AS total"
+                       " FROM run r WHERE r.serial <> ''") +
+            w.sql +
+            QStringLiteral(") SELECT serial, plan_name, verdict, start_utc FROM sel"
+                           " WHERE total > 1 ORDER BY serial, plan_name, start_utc, run_id"),
+        w.params);
+    for (const Row &row : rows) {
+        const QString serial = toText(row[0]), plan = toText(row[1]);
+        if (out.empty() || out.back().serial != serial || out.back().plan != plan)
+            out.push_back({serial, plan, {}, toText(row[3]), {}});
+        out.back().verdicts << toText(row[2]);
+        out.back().lastUtc = toText(row[3]);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const RetestRow &a, const RetestRow &b) {
+        return a.verdicts.size() > b.verdicts.size();
+    });
+    return out;
+}
+
+} // namespace
+
+std::optional<double> share(int part, int whole)
+{
+    return whole > 0 ? std::optional<double>(double(part) / whole) : std::nullopt;
+}
+
+LineFigures lineFigures(Database &db, const LineSelection &selection, bool values)
+{
+    const Where w = whereOf(selection);
+    LineFigures f;
+    f.yield = yieldOf(db, w);
+    f.measurements = measurementsOf(db, w);
+    if (values)
+        addValues(db, w, f.measurements);
+    f.pareto = paretoOf(db, w);
+    f.retests = retestsOf(db, w);
+    return f;
+}
+
+std::vector<HistoryRun> serialHistory(Database &db, const LineSelection &selection)
+{
+    const Where w = whereOf(selection);
+    std::vector<HistoryRun> runs;
+    QHash<QString, std::size_t> index;
+    for (const Row &row : db.query(
+             QStringLiteral("SELECT r.run_id, r.start_utc, r.station, r.operator_name,"
+                            " r.plan_name, r.attempt, r.verdict, r.verdict_reason, r.duration_s"
+                            " FROM run r WHERE 1 = 1") +
+                 w.sql + QStringLiteral(" ORDER BY r.start_utc, r.run_id"),
+             w.params)) {
+        index.insert(toText(row[0]), runs.size());
+        runs.push_back({toText(row[0]),
+                        toText(row[1]),
+                        toText(row[2]),
+                        toText(row[3]),
+                        toText(row[4]),
+                        int(toInt(row[5])),
+                        toText(row[6]),
+                        toText(row[7]),
+                        toDouble(row[8]),
+                        {}});
+    }
+    auto note = [&](const Row &row, const QString &text) {
+        if (const auto it = index.constFind(toText(row[0])); it != index.constEnd())
+            runs[*it].failures << text;
+    };
+    for (const Row &row :
+         db.query(QStringLiteral("SELECT m.run_id, s.name, m.name, m.taken_on") + kMeasurementJoin +
+                      QStringLiteral(" m.outcome IN ('failed', 'error')") + w.sql +
+                      QStringLiteral(" ORDER BY m.step_index, m.measurement_index"),
+                  w.params))
+        note(row,
+             QStringLiteral("%1: %2 on %3").arg(toText(row[1]), toText(row[2]), toText(row[3])));
+    for (const Row &row :
+         db.query(QStringLiteral("SELECT s.run_id, s.name, s.fixture_error FROM step s"
+                                 " JOIN run r ON r.run_id = s.run_id WHERE s.fixture_error <> ''") +
+                      w.sql + QStringLiteral(" ORDER BY s.step_index"),
+                  w.params))
+        note(row, QStringLiteral("%1: fixture error: %2").arg(toText(row[1]), toText(row[2])));
+    return runs;
+}
+
+} // namespace results
