@@ -105,10 +105,6 @@ public:
             wrap(PQprepare(c_.get(), name_.c_str(), sql.toUtf8().constData(), 0, nullptr));
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
             c_.fail(r.get());
-        const Result described = wrap(PQdescribePrepared(c_.get(), name_.c_str()));
-        if (PQresultStatus(described.get()) != PGRES_COMMAND_OK)
-            c_.fail(described.get());
-        parameters_ = PQnparams(described.get());
     }
 
     ~PostgresStatement() override
@@ -121,7 +117,7 @@ public:
 
     void exec(const Params &params) override
     {
-        const Bound bound(params, parameters_, c_);
+        const Bound bound(params);
         const Result r = wrap(PQexecPrepared(c_.get(), name_.c_str(), int(params.size()),
                                              bound.values.data(), nullptr, nullptr, 0));
         const ExecStatusType status = PQresultStatus(r.get());
@@ -132,7 +128,7 @@ public:
     // Row by row (libpq's single-row mode), so a large selection is never held whole.
     void forEach(const Params &params, const std::function<void(const Row &)> &each) override
     {
-        const Bound bound(params, parameters_, c_);
+        const Bound bound(params);
         if (!PQsendQueryPrepared(c_.get(), name_.c_str(), int(params.size()),
                                  bound.values.data(), nullptr, nullptr, 0))
             c_.fail();
@@ -162,15 +158,11 @@ public:
     }
 
 private:
-    // The parameters as texts for libpq, NULL as a null pointer.
+    // The parameters as texts for libpq, NULL as a null pointer. The server refuses a count
+    // that is not the statement's.
     struct Bound {
-        Bound(const Params &params, int expected, const Connection &c)
+        explicit Bound(const Params &params)
         {
-            if (int(params.size()) != expected)
-                throw DatabaseError(QStringLiteral("%1: a statement takes %2 parameters, given %3")
-                                        .arg(c.location())
-                                        .arg(expected)
-                                        .arg(params.size()));
             texts.reserve(params.size());
             for (const Value &v : params)
                 texts.push_back(isNull(v) ? std::string() : textOf(v));
@@ -191,7 +183,6 @@ private:
 
     const Connection &c_;
     std::string name_;
-    int parameters_ = 0;
 };
 
 class PostgresDatabase final : public Database {
