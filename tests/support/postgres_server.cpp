@@ -129,7 +129,7 @@ std::string serverBinFolder()
     return best;
 }
 
-PostgresServer::PostgresServer()
+PostgresServer::PostgresServer(std::vector<std::string> settings) : settings_(std::move(settings))
 {
     refusal_ = initialise();
     if (refusal_.empty())
@@ -186,11 +186,13 @@ std::string PostgresServer::start()
     if (running())
         return {};
     // fsync off: a test stops the server, never the machine, so what was committed stays.
-    postmaster_ = spawn({binFolder_ + "/postgres", "-D", dataFolder_, "-k", socketFolder_, "-p",
-                         kPort, "-c", "listen_addresses=", "-c", "fsync=off", "-c",
-                         "full_page_writes=off", "-c",
-                         "max_connections=40", "-c", "shared_buffers=32MB"},
-                        logFile_, folder_);
+    std::vector<std::string> argv{binFolder_ + "/postgres", "-D", dataFolder_, "-k",
+                                  socketFolder_, "-p", kPort, "-c", "listen_addresses=", "-c",
+                                  "fsync=off", "-c", "full_page_writes=off", "-c",
+                                  "max_connections=40", "-c", "shared_buffers=32MB"};
+    for (const std::string &setting : settings_)
+        argv.insert(argv.end(), {"-c", setting});
+    postmaster_ = spawn(argv, logFile_, folder_);
     if (postmaster_ < 0)
         return "cannot start postgres";
     return waitUntilReady();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace pg_test {
@@ -14,7 +15,8 @@ namespace pg_test {
 // role made with createRole(), which must give its password (SCRAM).
 class PostgresServer {
 public:
-    PostgresServer();
+    // `settings`: more of the server's settings ("name=value"), e.g. for a benchmark.
+    explicit PostgresServer(std::vector<std::string> settings = {});
     ~PostgresServer();
     PostgresServer(const PostgresServer &) = delete;
     PostgresServer &operator=(const PostgresServer &) = delete;
@@ -47,6 +49,7 @@ private:
     std::string logTail() const;
 
     std::string folder_, dataFolder_, socketFolder_, logFile_, binFolder_;
+    std::vector<std::string> settings_;
     std::string refusal_;
     pid_t postmaster_ = -1;
 };
