@@ -23,8 +23,10 @@ void describe(QCommandLineParser &parser)
         QStringLiteral("Runs one continuous ring acquisition on the data-acquisition device, "
                        "reading as fast as reads return, and gives a verdict on the stream.\n"
                        "Instead of a run it can test the board (--board-test), write a recording "
-                       "as CSV (--export-csv) or write the default board-test plan "
-                       "(--print-default-plan). Each option names in brackets the modes it "
+                       "as CSV (--export-csv), write the default board-test plan "
+                       "(--print-default-plan) or send the station's board-test runs to the "
+                       "line's database (--sync-results). Each option names in brackets the "
+                       "modes it "
                        "applies to; given in another, it is a usage error."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const OptionRow &row : optionTable())

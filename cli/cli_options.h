@@ -47,6 +47,8 @@ struct Options {
     bool printDefaultPlan = false;
     bool listDevices = false;
     std::optional<std::uint32_t> deviceIndex; // none: the first device found
+    QString resultsDb;                  // the station's results database; empty: its default file
+    std::optional<QString> syncResults; // the line's PostgreSQL to send the station's runs to
 
     double secondsToRun() const { return seconds.value_or(kDefaultSeconds); }
 };

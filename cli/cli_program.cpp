@@ -7,6 +7,9 @@
 #include "progress_line.h"
 #include "run_session.h"
 #include "selected_device.h"
+#include "sync_session.h"
+
+#include "open_database.h"
 
 #include <functional>
 
@@ -106,6 +109,10 @@ int runProgram(const QStringList &arguments, Environment &env)
         return exportRecording(*o.exportCsv, env);
     if (o.listDevices)
         return listDevices(env);
+    if (o.syncResults)
+        return runSyncResults(*o.syncResults,
+                              o.resultsDb.isEmpty() ? results::defaultDatabaseFile() : o.resultsDb,
+                              env);
     if (!o.deviceIndex)
         return runOnDevice(o, env);
     if (const auto refused = refuseMissingDevice(*o.deviceIndex, env))

@@ -11,7 +11,8 @@ const std::vector<ModeRow> &modeTable()
         {Mode::BoardTest, QStringLiteral("board-test"), 1}, // the plan
         {Mode::ExportCsv, QStringLiteral("export-csv"), 1}, // the output file
         {Mode::PrintDefaultPlan, QStringLiteral("print-default-plan"), 0},
-        {Mode::ListDevices, QStringLiteral("list-devices"), 0}};
+        {Mode::ListDevices, QStringLiteral("list-devices"), 0},
+        {Mode::SyncResults, QStringLiteral("sync-results"), 0}};
     return table;
 }
 

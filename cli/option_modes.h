@@ -8,7 +8,7 @@
 namespace cli {
 
 // What one call of the program does. --help and --version answer before any of them.
-enum class Mode { Run, BoardTest, ExportCsv, PrintDefaultPlan, ListDevices };
+enum class Mode { Run, BoardTest, ExportCsv, PrintDefaultPlan, ListDevices, SyncResults };
 
 // A set of modes: those an option belongs to.
 class Modes {
@@ -27,7 +27,7 @@ private:
 };
 
 inline constexpr Modes kEveryMode{Mode::Run, Mode::BoardTest, Mode::ExportCsv,
-                                  Mode::PrintDefaultPlan, Mode::ListDevices};
+                                  Mode::PrintDefaultPlan, Mode::ListDevices, Mode::SyncResults};
 
 struct ModeRow {
     Mode mode;

@@ -207,6 +207,40 @@ void addDeviceRows(std::vector<OptionRow> &rows)
                     }});
 }
 
+void addLineRows(std::vector<OptionRow> &rows)
+{
+    rows.push_back({{QStringLiteral("sync-results")},
+                    {Mode::SyncResults},
+                    QStringLiteral("URL"),
+                    QStringLiteral("Instead of a run, send every board-test run of the station's "
+                                   "results database that the line's PostgreSQL at URL "
+                                   "(postgresql://USER@HOST/DB, or libpq's key=value pairs) does "
+                                   "not hold yet; the station keeps its copy. The password goes "
+                                   "in libpq's password file (~/.pgpass or PGPASSFILE) or a "
+                                   "service file (PGSERVICE), never in URL. Exit code 9 when the "
+                                   "server cannot be reached: call again later."),
+                    [](Options &o, const QString &v) -> Error {
+                        if (v.isEmpty())
+                            return invalidValue(QStringLiteral("--sync-results"), v,
+                                                QStringLiteral("the line's database URL"));
+                        o.syncResults = v;
+                        return std::nullopt;
+                    }});
+    rows.push_back({{QStringLiteral("results-db")},
+                    {Mode::SyncResults},
+                    QStringLiteral("FILE"),
+                    QStringLiteral("The station's results database (SQLite). Default: "
+                                   "results.sqlite in ring-etest's folder of the user's data "
+                                   "folder ($XDG_DATA_HOME, else ~/.local/share)."),
+                    [](Options &o, const QString &v) -> Error {
+                        if (v.isEmpty())
+                            return invalidValue(QStringLiteral("--results-db"), v,
+                                                QStringLiteral("a file"));
+                        o.resultsDb = v;
+                        return std::nullopt;
+                    }});
+}
+
 std::vector<OptionRow> buildTable()
 {
     std::vector<OptionRow> rows;
@@ -300,6 +334,7 @@ std::vector<OptionRow> buildTable()
     addRecorderRows(rows);
     addBoardTestRows(rows);
     addDeviceRows(rows);
+    addLineRows(rows);
     return rows;
 }
 

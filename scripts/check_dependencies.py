@@ -33,7 +33,7 @@ USES = {
     "board_test/report": ["board_test/plots", "board_test/record"],
     "board_test/test_window": ["board_test/report", "widgets"],
     "monitor": ["core/recorder", "widgets"],
-    "cli": ["board_test/report"],
+    "cli": ["board_test/report", "board_test/results"],
     "window/resources": [],
     "window/digital_io": ["interface"],
     "window/analog_out": ["core/common"],

@@ -65,8 +65,8 @@ void timeStationWrites(const QString &file, const Settings &s)
     std::vector<double> ms;
     for (int i = 0; i < s.samples; ++i) {
         const board_test::BoardTestResult result = line_test::generatedResult(s.runs + i);
-        results::StationRun run{&result, results::newRunId(), QStringLiteral("station-a"),
-                                QStringLiteral("op"), 0, {}};
+        results::StationRun run{
+            &result, results::newRunId(), QStringLiteral("station-a"), QStringLiteral("op"), 0, {}};
         QElapsedTimer t;
         t.start();
         results::RunWriter(db).write(run);
@@ -97,11 +97,11 @@ void timeReport(const char *name, Database &db)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as it comes, also into a file
     const Settings s = settingsOf(app.arguments());
     pg_test::PostgresServer server({"shared_buffers=512MB", "work_mem=64MB"});
     if (!server.refusal().empty()) {
-        std::fprintf(stderr, "line_year_run: no PostgreSQL server: %s\n",
-                     server.refusal().c_str());
+        std::fprintf(stderr, "line_year_run: no PostgreSQL server: %s\n", server.refusal().c_str());
         return 2;
     }
     const QString file = QString::fromStdString(server.folder()) + "/station.sqlite";

@@ -110,8 +110,7 @@ public:
 
     void copy(Database &station, Database &line, const Params &runIds)
     {
-        std::vector<Row> rows =
-            select_.of(station, int(runIds.size())).query(runIds);
+        std::vector<Row> rows = select_.of(station, int(runIds.size())).query(runIds);
         for (std::size_t from = 0; from < rows.size(); from += std::size_t(rowsPerInsert_)) {
             const std::size_t to = std::min(rows.size(), from + std::size_t(rowsPerInsert_));
             Params values;

@@ -21,7 +21,7 @@ struct CopiedTable {
 const std::vector<CopiedTable> &copiedTables();
 
 struct SyncOutcome {
-    int stationRuns = 0; // the station holds
+    int stationRuns = 0;  // the station holds
     int alreadyThere = 0; // of those, the line's database held before
     int sent = 0;         // committed on the line's database by this call
     QString failure;      // why it stopped before the end; empty when every run is there

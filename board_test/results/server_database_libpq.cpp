@@ -79,7 +79,8 @@ public:
         const char *why = r ? PQresultErrorMessage(r) : "";
         if (!why[0])
             why = PQerrorMessage(conn_);
-        throw DatabaseError(QStringLiteral("%1: %2").arg(location_, oneLine(QString::fromUtf8(why))));
+        throw DatabaseError(
+            QStringLiteral("%1: %2").arg(location_, oneLine(QString::fromUtf8(why))));
     }
 
     // A statement without parameters of the connection's own (BEGIN, COMMIT); returns its tag.
@@ -110,8 +111,7 @@ public:
     ~PostgresStatement() override
     {
         // The name is the connection's own; a connection that is gone frees it anyway.
-        if (PQstatus(c_.get()) == CONNECTION_OK &&
-            PQtransactionStatus(c_.get()) == PQTRANS_IDLE)
+        if (PQstatus(c_.get()) == CONNECTION_OK && PQtransactionStatus(c_.get()) == PQTRANS_IDLE)
             PQclear(PQexec(c_.get(), ("DEALLOCATE " + name_).c_str()));
     }
 
@@ -129,8 +129,8 @@ public:
     void forEach(const Params &params, const std::function<void(const Row &)> &each) override
     {
         const Bound bound(params);
-        if (!PQsendQueryPrepared(c_.get(), name_.c_str(), int(params.size()),
-                                 bound.values.data(), nullptr, nullptr, 0))
+        if (!PQsendQueryPrepared(c_.get(), name_.c_str(), int(params.size()), bound.values.data(),
+                                 nullptr, nullptr, 0))
             c_.fail();
         PQsetSingleRowMode(c_.get());
         std::exception_ptr failure;
@@ -219,17 +219,27 @@ std::unique_ptr<Database> openServerDatabase(const QString &url)
 {
     if (const QString refusal = serverAddressRefusal(url); !refusal.isEmpty())
         throw DatabaseError(refusal);
-    // The address last, so that what it names wins over these defaults.
+    // The address last, so that what it names wins over these defaults. A link that dies
+    // mid-upload is noticed within about half a minute (TCP; a socket file needs none of it).
     const QByteArray address = url.toUtf8();
-    const char *keywords[] = {"connect_timeout", "client_encoding", "fallback_application_name",
-                              "dbname", nullptr};
-    const char *values[] = {"10", "UTF8", "ring-etest-cli", address.constData(), nullptr};
+    const char *keywords[] = {"connect_timeout",
+                              "client_encoding",
+                              "fallback_application_name",
+                              "keepalives_idle",
+                              "keepalives_interval",
+                              "keepalives_count",
+                              "tcp_user_timeout",
+                              "dbname",
+                              nullptr};
+    const char *values[] = {"10", "UTF8",  "ring-etest-cli",    "10",   "5",
+                            "3",  "30000", address.constData(), nullptr};
     PGconn *conn = PQconnectdbParams(keywords, values, 1);
     if (!conn)
         throw DatabaseError(QStringLiteral("%1: out of memory").arg(url));
     auto db = std::make_unique<PostgresDatabase>(conn, url);
     // The server's notices (a table that is there already) are no news to the user.
-    PQsetNoticeProcessor(conn, [](void *, const char *) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void *, const char *) {}, nullptr);
     if (PQstatus(conn) != CONNECTION_OK)
         throw DatabaseError(
             QStringLiteral("%1: %2").arg(url, oneLine(QString::fromUtf8(PQerrorMessage(conn)))));

@@ -186,10 +186,23 @@ std::string PostgresServer::start()
     if (running())
         return {};
     // fsync off: a test stops the server, never the machine, so what was committed stays.
-    std::vector<std::string> argv{binFolder_ + "/postgres", "-D", dataFolder_, "-k",
-                                  socketFolder_, "-p", kPort, "-c", "listen_addresses=", "-c",
-                                  "fsync=off", "-c", "full_page_writes=off", "-c",
-                                  "max_connections=40", "-c", "shared_buffers=32MB"};
+    std::vector<std::string> argv{binFolder_ + "/postgres",
+                                  "-D",
+                                  dataFolder_,
+                                  "-k",
+                                  socketFolder_,
+                                  "-p",
+                                  kPort,
+                                  "-c",
+                                  "listen_addresses=",
+                                  "-c",
+                                  "fsync=off",
+                                  "-c",
+                                  "full_page_writes=off",
+                                  "-c",
+                                  "max_connections=40",
+                                  "-c",
+                                  "shared_buffers=32MB"};
     for (const std::string &setting : settings_)
         argv.insert(argv.end(), {"-c", setting});
     postmaster_ = spawn(argv, logFile_, folder_);

@@ -37,8 +37,8 @@ void expectSameFigures(const LineFigures &s, const LineFigures &l)
     ASSERT_EQ(s.measurements.size(), l.measurements.size());
     for (std::size_t i = 0; i < s.measurements.size(); ++i) {
         const MeasurementFigures &a = s.measurements[i], &b = l.measurements[i];
-        const std::string what = (a.step + QLatin1Char('/') + a.name + QLatin1Char('/') + a.takenOn)
-                                     .toStdString();
+        const std::string what =
+            (a.step + QLatin1Char('/') + a.name + QLatin1Char('/') + a.takenOn).toStdString();
         EXPECT_EQ(a.step, b.step) << what;
         EXPECT_EQ(a.name, b.name) << what;
         EXPECT_EQ(a.takenOn, b.takenOn) << what;

@@ -182,17 +182,17 @@ TEST_F(RunSyncTest, ASecondStationsRunsJoinTheSameDatabase)
                         .at(0)),
               5);
     // Each station's runs, steps and measurements as it holds them.
-    for (Database *from : {static_cast<Database *>(station.get()), static_cast<Database *>(&second)})
+    for (Database *from :
+         {static_cast<Database *>(station.get()), static_cast<Database *>(&second)})
         for (const char *table : {"run", "step", "measurement", "files"}) {
-            const CopiedTable &t = *std::find_if(
-                copiedTables().begin(), copiedTables().end(),
-                [&](const CopiedTable &c) { return c.name == QLatin1String(table); });
+            const CopiedTable &t =
+                *std::find_if(copiedTables().begin(), copiedTables().end(),
+                              [&](const CopiedTable &c) { return c.name == QLatin1String(table); });
             const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE run_id IN (SELECT run_id"
                                                " FROM run WHERE station = $1) ORDER BY %1")
                                     .arg(t.columns.join(QStringLiteral(", ")), t.name);
-            const QString name = toText(from->query(QStringLiteral("SELECT station FROM run"))
-                                            .at(0)
-                                            .at(0));
+            const QString name =
+                toText(from->query(QStringLiteral("SELECT station FROM run")).at(0).at(0));
             EXPECT_EQ(db->query(sql, {name}), from->query(sql, {name})) << table;
         }
     // A unit both stations saw keeps the first sighting, the first station's.

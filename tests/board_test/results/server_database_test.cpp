@@ -83,10 +83,9 @@ TEST_F(ServerDatabaseTest, RowsStreamOneByOneAndAWrongParameterCountIsRefused)
     EXPECT_THROW(select->forEach({std::int64_t(5)},
                                  [](const Row &) { throw DatabaseError(QStringLiteral("stop")); }),
                  DatabaseError);
-    EXPECT_EQ(toInt(db->query(QStringLiteral("SELECT 1 + $1::bigint"), {std::int64_t(1)})
-                        .at(0)
-                        .at(0)),
-              2);
+    EXPECT_EQ(
+        toInt(db->query(QStringLiteral("SELECT 1 + $1::bigint"), {std::int64_t(1)}).at(0).at(0)),
+        2);
 }
 
 TEST_F(ServerDatabaseTest, TheServerGetsTheStationsSchemaAndTheSyncCopiesEveryColumn)
@@ -118,8 +117,7 @@ TEST_F(ServerDatabaseTest, TheRoleLogsInWithThePasswordFileOnlyAndAWrongOneIsTol
         line();
         FAIL() << "logged in with a wrong password";
     } catch (const DatabaseError &e) {
-        EXPECT_TRUE(e.text().contains(QLatin1String("password authentication failed")))
-            << e.what();
+        EXPECT_TRUE(e.text().contains(QLatin1String("password authentication failed"))) << e.what();
         EXPECT_FALSE(e.text().contains(QLatin1String("wrong-password"))) << e.what();
         EXPECT_FALSE(e.text().contains(QLatin1Char('\n'))) << e.what();
     }
@@ -164,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ServerAddress, WithoutASecretIsTakenAndUnreadableIsToldWithoutRepeatingIt)
 {
-    for (const char *address : {"postgresql://station@db.line:5433/line",
-                                "host=/run/postgresql dbname=line user=station",
-                                "service=line", "postgresql:///line"})
+    for (const char *address :
+         {"postgresql://station@db.line:5433/line", "host=/run/postgresql dbname=line user=station",
+          "service=line", "postgresql:///line"})
         EXPECT_EQ(serverAddressRefusal(QString::fromLatin1(address)), QString()) << address;
     for (const char *address :
          {"postgresql://station:s3cr3t@[db.line/line", "host=db.line password", "s3cr3t"}) {
