@@ -14,8 +14,10 @@ bool wantsReport(int argc, char **argv)
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const ParseOutcome parsed = parseArguments(arguments);
-    return parsed.kind == ParseOutcome::Kind::Run && parsed.options.boardTest &&
-           !parsed.options.boardTest->reportFile.isEmpty();
+    const Options &o = parsed.options;
+    return parsed.kind == ParseOutcome::Kind::Run &&
+           ((o.boardTest && !o.boardTest->reportFile.isEmpty()) ||
+            (o.lineReport && !o.lineReport->reportFile.isEmpty()));
 }
 
 } // namespace

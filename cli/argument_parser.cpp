@@ -24,9 +24,9 @@ void describe(QCommandLineParser &parser)
                        "reading as fast as reads return, and gives a verdict on the stream.\n"
                        "Instead of a run it can test the board (--board-test), write a recording "
                        "as CSV (--export-csv), write the default board-test plan "
-                       "(--print-default-plan) or send the station's board-test runs to the "
-                       "line's database (--sync-results). Each option names in brackets the "
-                       "modes it "
+                       "(--print-default-plan), report on the runs of a line of stations "
+                       "(--line-report) or send the station's board-test runs to the line's "
+                       "database (--sync-results). Each option names in brackets the modes it "
                        "applies to; given in another, it is a usage error."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const OptionRow &row : optionTable())
@@ -65,9 +65,10 @@ std::optional<QString> checkArguments(Mode mode, const QStringList &positional)
     return std::nullopt;
 }
 
-ParseOutcome applyOptions(const QCommandLineParser &parser)
+ParseOutcome applyOptions(const QCommandLineParser &parser, Mode mode)
 {
     ParseOutcome out;
+    out.options.mode = mode;
     for (const OptionRow &row : optionTable()) {
         if (!parser.isSet(row.names.first()))
             continue;
@@ -100,7 +101,7 @@ ParseOutcome parseArguments(const QStringList &arguments)
     const QStringList positional = parser.positionalArguments();
     if (auto error = checkArguments(std::get<Mode>(mode), positional))
         return usageError(*error);
-    ParseOutcome out = applyOptions(parser);
+    ParseOutcome out = applyOptions(parser, std::get<Mode>(mode));
     if (out.kind == Kind::Run && out.options.exportCsv)
         out.options.exportCsv->out = positional.first();
     if (out.kind == Kind::Run && out.options.boardTest && !positional.isEmpty())

@@ -5,11 +5,13 @@
 #include "default_plan.h"
 #include "exit_codes.h"
 #include "junit_xml.h"
+#include "open_database.h"
 #include "plan_file.h"
 #include "plan_parser.h"
 #include "raw_file.h"
 #include "record_json.h"
 #include "report_pdf.h"
+#include "run_store.h"
 #include "verdict_exit.h"
 
 #include <QJsonDocument>
@@ -104,7 +106,8 @@ bool saveFile(const QString &path, const QByteArray &bytes, Environment &env)
 // The files asked for, each with what it holds; those written join `written`. False when one
 // could not be written.
 bool writeRecords(const BoardTestRequest &request, const BoardTestResult &r,
-                  const QByteArray &planText, Environment &env, QStringList &written)
+                  const QByteArray &planText, Environment &env,
+                  std::vector<results::RecordFile> &written)
 {
     auto said = [&](const std::optional<QString> &error) {
         if (error)
@@ -112,24 +115,48 @@ bool writeRecords(const BoardTestRequest &request, const BoardTestResult &r,
                 (QStringLiteral("ring-etest-cli: ") + *error + QLatin1Char('\n')).toUtf8());
         return !error;
     };
-    const std::array<std::pair<const QString &, std::function<bool()>>, 4> files{{
-        {request.resultsFile,
+    struct File {
+        const char *kind;
+        const QString &path;
+        std::function<bool()> write;
+    };
+    const std::array<File, 4> files{{
+        {"json", request.resultsFile,
          [&] { return saveFile(request.resultsFile, recordText(r, planText), env); }},
-        {request.junitFile, [&] { return saveFile(request.junitFile, junitXml(r), env); }},
-        {request.rawFile, [&] { return said(writeRawFile(request.rawFile, r)); }},
-        {request.reportFile,
+        {"junit", request.junitFile, [&] { return saveFile(request.junitFile, junitXml(r), env); }},
+        {"raw", request.rawFile, [&] { return said(writeRawFile(request.rawFile, r)); }},
+        {"report", request.reportFile,
          [&] { return said(board_test_report::writeReportPdf(request.reportFile, r)); }},
     }};
     bool ok = true;
-    for (const auto &[path, write] : files) {
-        if (path.isEmpty())
+    for (const File &file : files) {
+        if (file.path.isEmpty())
             continue;
-        if (write())
-            written << path;
+        if (file.write())
+            written.push_back({QString::fromLatin1(file.kind), file.path});
         else
             ok = false;
     }
     return ok;
+}
+
+// The run into the station's results database, with the files written; false, said, when it
+// could not be stored.
+bool storeRun(const BoardTestResult &r, const QString &file, int exitCode,
+              const std::vector<results::RecordFile> &written, Environment &env)
+{
+    if (file.isEmpty())
+        return true; // an environment without a station's database: tests in process
+    const results::StationRun run{
+        &r,     results::newRunId(), results::thisStation(), results::thisOperator(), exitCode,
+        written};
+    if (const auto why = results::storeRun(file, run)) {
+        env.err.write(QStringLiteral("ring-etest-cli: the run is not in the results database: %1\n")
+                          .arg(*why)
+                          .toUtf8());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -139,7 +166,8 @@ int printDefaultPlan(Environment &env)
     return int(env.out.write(defaultPlanJson()) ? ExitCode::Passed : ExitCode::ReportFailed);
 }
 
-int runBoardTestSession(const BoardTestRequest &request, bool json, Environment &env)
+int runBoardTestSession(const BoardTestRequest &request, bool json, const QString &resultsDb,
+                        Environment &env)
 {
     const std::optional<QByteArray> text = readPlanText(request, env);
     if (!text)
@@ -158,16 +186,17 @@ int runBoardTestSession(const BoardTestRequest &request, bool json, Environment 
                      env.device, env.counter, progress, env.stopRequested);
     bool printed =
         env.out.write(json ? recordText(result, *text) : boardTestTable(result).toUtf8());
-    QStringList files;
+    std::vector<results::RecordFile> files;
     const bool written = writeRecords(request, result, *text, env, files);
     // On stdout beside the table; --json keeps stdout the record alone.
-    for (const QString &file : files)
+    for (const results::RecordFile &file : files)
         if (!json)
-            printed =
-                env.out.write((QStringLiteral("Written: ") + file + QLatin1Char('\n')).toUtf8()) &&
-                printed;
+            printed = env.out.write(
+                          (QStringLiteral("Written: ") + file.path + QLatin1Char('\n')).toUtf8()) &&
+                      printed;
     const int code = exitCodeOf(result.verdict);
-    if (code == 0 && !(printed && written))
+    const bool stored = storeRun(result, resultsDb, code, files, env);
+    if (code == 0 && !(printed && written && stored))
         return int(ExitCode::ReportFailed);
     return code;
 }

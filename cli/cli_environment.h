@@ -28,6 +28,9 @@ struct Environment {
     std::FILE *outStream = stdout; // where an export to "-" writes, as it goes
     // Driver and board name by index, where the library in use can tell: for --list-devices.
     std::function<std::map<int, QString>()> boardNames = [] { return std::map<int, QString>{}; };
+    // The station's results database where --results-db names none; empty: none (the program
+    // sets its default file; tests in process store nothing unless asked).
+    QString defaultResultsDb{};
 };
 
 } // namespace cli

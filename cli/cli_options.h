@@ -1,5 +1,6 @@
 #pragma once
 
+#include "option_modes.h"
 #include "run_settings.h"
 
 #include <QString>
@@ -30,7 +31,18 @@ struct BoardTestRequest {
     QString reportFile;  // PDF for people
 };
 
+// The line report instead of a run: from which database, over which runs, and where to.
+struct LineReportRequest {
+    QString db;    // a SQLite file or a postgresql:// URL; empty: the station's own file
+    QString plan;  // plan name
+    QString since; // a day or a time with its zone, as given
+    QString until;
+    QString serial;     // one board's history instead
+    QString reportFile; // PDF
+};
+
 struct Options {
+    Mode mode = Mode::Run; // what the options ask for, known before any is applied
     QString preset = QStringLiteral("startup");
     acquisition::RunSettings settings;
     std::optional<double> seconds; // neither: kDefaultSeconds
@@ -44,11 +56,12 @@ struct Options {
     QString recordFile; // empty: no recording
     std::optional<CsvExportRequest> exportCsv;
     std::optional<BoardTestRequest> boardTest;
+    QString resultsDb; // the station's results database; empty: its default file
+    std::optional<LineReportRequest> lineReport;
     bool printDefaultPlan = false;
     bool listDevices = false;
     std::optional<std::uint32_t> deviceIndex; // none: the first device found
-    QString resultsDb;                  // the station's results database; empty: its default file
-    std::optional<QString> syncResults; // the line's PostgreSQL to send the station's runs to
+    std::optional<QString> syncResults;       // the line's PostgreSQL to send the station's runs to
 
     double secondsToRun() const { return seconds.value_or(kDefaultSeconds); }
 };

@@ -4,12 +4,11 @@
 #include "csv_export.h"
 #include "device_listing.h"
 #include "exit_codes.h"
+#include "line_report_session.h"
 #include "progress_line.h"
 #include "run_session.h"
 #include "selected_device.h"
 #include "sync_session.h"
-
-#include "open_database.h"
 
 #include <functional>
 
@@ -72,7 +71,8 @@ int exportRecording(const CsvExportRequest &request, Environment &env)
 int runOnDevice(const Options &o, Environment &env)
 {
     if (o.boardTest)
-        return runBoardTestSession(*o.boardTest, o.json, env);
+        return runBoardTestSession(*o.boardTest, o.json,
+                                   o.resultsDb.isEmpty() ? env.defaultResultsDb : o.resultsDb, env);
     return int(RunSession(o, env).run());
 }
 
@@ -109,10 +109,11 @@ int runProgram(const QStringList &arguments, Environment &env)
         return exportRecording(*o.exportCsv, env);
     if (o.listDevices)
         return listDevices(env);
+    if (o.lineReport)
+        return runLineReport(*o.lineReport, o.json, env);
     if (o.syncResults)
         return runSyncResults(*o.syncResults,
-                              o.resultsDb.isEmpty() ? results::defaultDatabaseFile() : o.resultsDb,
-                              env);
+                              o.resultsDb.isEmpty() ? env.defaultResultsDb : o.resultsDb, env);
     if (!o.deviceIndex)
         return runOnDevice(o, env);
     if (const auto refused = refuseMissingDevice(*o.deviceIndex, env))
@@ -121,7 +122,7 @@ int runProgram(const QStringList &arguments, Environment &env)
     Environment onIndex{selected,      env.counter,     env.out,
                         env.err,       env.progress,    env.stopRequested,
                         env.version,   env.libraryFile, env.beforeEachRecordedWrite,
-                        env.outStream, env.boardNames};
+                        env.outStream, env.boardNames,  env.defaultResultsDb};
     return runOnDevice(o, onIndex);
 }
 

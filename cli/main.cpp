@@ -6,6 +6,7 @@
 #include "exit_codes.h"
 #include "library_choice.h"
 #include "load_report.h"
+#include "open_database.h"
 #include "runtime_folder.h"
 #include "stop_signals.h"
 #include "vortaq_loader.h"
@@ -30,7 +31,8 @@ void chooseStopHandling(cli::StopSignals &stop, const cli::ParseOutcome &parsed,
 {
     const cli::Options &o = parsed.options;
     const bool run = parsed.kind == cli::ParseOutcome::Kind::Run;
-    stop.setChecked(run && !o.printDefaultPlan && !o.exportCsv && !o.listDevices && !o.syncResults);
+    stop.setChecked(run && !o.printDefaultPlan && !o.exportCsv && !o.listDevices && !o.lineReport &&
+                    !o.syncResults);
     std::string partial;
     if (run && !o.printDefaultPlan && o.exportCsv && o.exportCsv->out != QLatin1String("-"))
         partial = recorder::partialCsvPath(o.exportCsv->out.toStdString());
@@ -91,5 +93,6 @@ int main(int argc, char *argv[])
                          QCoreApplication::applicationVersion(),
                          QString::fromStdString(load.file)};
     env.boardNames = cli::comediBoardsInUse;
+    env.defaultResultsDb = results::defaultDatabaseFile();
     return cli::runProgram(QCoreApplication::arguments(), env);
 }

@@ -12,6 +12,7 @@ const std::vector<ModeRow> &modeTable()
         {Mode::ExportCsv, QStringLiteral("export-csv"), 1}, // the output file
         {Mode::PrintDefaultPlan, QStringLiteral("print-default-plan"), 0},
         {Mode::ListDevices, QStringLiteral("list-devices"), 0},
+        {Mode::LineReport, QStringLiteral("line-report"), 0},
         {Mode::SyncResults, QStringLiteral("sync-results"), 0}};
     return table;
 }

@@ -8,7 +8,15 @@
 namespace cli {
 
 // What one call of the program does. --help and --version answer before any of them.
-enum class Mode { Run, BoardTest, ExportCsv, PrintDefaultPlan, ListDevices, SyncResults };
+enum class Mode {
+    Run,
+    BoardTest,
+    ExportCsv,
+    PrintDefaultPlan,
+    ListDevices,
+    LineReport,
+    SyncResults
+};
 
 // A set of modes: those an option belongs to.
 class Modes {
@@ -26,8 +34,9 @@ private:
     unsigned bits_ = 0;
 };
 
-inline constexpr Modes kEveryMode{Mode::Run, Mode::BoardTest, Mode::ExportCsv,
-                                  Mode::PrintDefaultPlan, Mode::ListDevices, Mode::SyncResults};
+inline constexpr Modes kEveryMode{
+    Mode::Run,         Mode::BoardTest,  Mode::ExportCsv,  Mode::PrintDefaultPlan,
+    Mode::ListDevices, Mode::LineReport, Mode::SyncResults};
 
 struct ModeRow {
     Mode mode;

@@ -1,5 +1,6 @@
 #include "option_table.h"
 
+#include "line_selection.h"
 #include "presets.h"
 #include "value_parsing.h"
 
@@ -16,6 +17,7 @@ constexpr int kMaxChannels = 16;
 constexpr Modes kRun{Mode::Run};
 constexpr Modes kBoardTest{Mode::BoardTest};
 constexpr Modes kExport{Mode::ExportCsv};
+constexpr Modes kLineReport{Mode::LineReport};
 
 // The request of the mode, made by whichever of its options comes first.
 template <class Request> Request &requestOf(std::optional<Request> &request)
@@ -147,6 +149,87 @@ OptionRow boardTestRow(const QString &name, const QString &valueName, const QStr
             }};
 }
 
+// A value both the board test and the line report take, for the mode asked for.
+OptionRow sharedRow(const QString &name, const QString &valueName, const QString &description,
+                    QString BoardTestRequest::*test, QString LineReportRequest::*line)
+{
+    return {{name},
+            {Mode::BoardTest, Mode::LineReport},
+            valueName,
+            description,
+            [=](Options &o, const QString &v) -> Error {
+                if (v.isEmpty())
+                    return invalidValue(QStringLiteral("--") + name, v, QStringLiteral("a value"));
+                if (o.mode == Mode::LineReport)
+                    requestOf(o.lineReport).*line = v;
+                else
+                    requestOf(o.boardTest).*test = v;
+                return std::nullopt;
+            }};
+}
+
+// A value of the line report's.
+OptionRow lineReportRow(const QString &name, const QString &valueName, const QString &description,
+                        QString LineReportRequest::*field,
+                        std::function<Error(const QString &)> check = {})
+{
+    return {
+        {name}, kLineReport, valueName, description, [=](Options &o, const QString &v) -> Error {
+            if (v.isEmpty())
+                return invalidValue(QStringLiteral("--") + name, v, QStringLiteral("a value"));
+            if (check)
+                if (Error e = check(v))
+                    return e;
+            requestOf(o.lineReport).*field = v;
+            return std::nullopt;
+        }};
+}
+
+std::function<Error(const QString &)> dateCheck(const QString &name, bool end)
+{
+    return [=](const QString &v) -> Error {
+        if (results::boundUtc(v, end).isEmpty())
+            return invalidValue(QStringLiteral("--") + name, v,
+                                QStringLiteral("a day (2027-01-31) or a time with its zone "
+                                               "(2027-01-31T14:00:00Z)"));
+        return std::nullopt;
+    };
+}
+
+void addLineReportRows(std::vector<OptionRow> &rows)
+{
+    rows.push_back({{QStringLiteral("line-report")},
+                    kLineReport,
+                    {},
+                    QStringLiteral("Instead of a run, report on the board tests in a results "
+                                   "database: first-pass and final yield, each measurement's "
+                                   "mean, spread and Cpk, the failures most frequent first and "
+                                   "the boards tested again."),
+                    [](Options &o, const QString &) -> Error {
+                        requestOf(o.lineReport);
+                        return std::nullopt;
+                    }});
+    rows.push_back(lineReportRow(QStringLiteral("db"), QStringLiteral("FILE|URL"),
+                                 QStringLiteral("The results database to report on: a SQLite "
+                                                "file, or the line's PostgreSQL as a "
+                                                "postgresql:// URL without a password. Default: "
+                                                "the station's own file (as --results-db)."),
+                                 &LineReportRequest::db));
+    rows.push_back(lineReportRow(QStringLiteral("plan"), QStringLiteral("NAME"),
+                                 QStringLiteral("Only the runs of the plan named NAME."),
+                                 &LineReportRequest::plan));
+    rows.push_back(lineReportRow(QStringLiteral("since"), QStringLiteral("DATE"),
+                                 QStringLiteral("Only the runs started on or after DATE: a day "
+                                                "(UTC) or a time with its zone."),
+                                 &LineReportRequest::since,
+                                 dateCheck(QStringLiteral("since"), false)));
+    rows.push_back(lineReportRow(QStringLiteral("until"), QStringLiteral("DATE"),
+                                 QStringLiteral("Only the runs started up to DATE: a day (UTC, "
+                                                "the whole day) or a time with its zone."),
+                                 &LineReportRequest::until,
+                                 dateCheck(QStringLiteral("until"), true)));
+}
+
 void addBoardTestRows(std::vector<OptionRow> &rows)
 {
     rows.push_back({{QStringLiteral("board-test")},
@@ -159,9 +242,10 @@ void addBoardTestRows(std::vector<OptionRow> &rows)
                         requestOf(o.boardTest);
                         return std::nullopt;
                     }});
-    rows.push_back(boardTestRow(QStringLiteral("serial"), QStringLiteral("S"),
-                                QStringLiteral("The board's serial, for the record."),
-                                &BoardTestRequest::serial));
+    rows.push_back(sharedRow(QStringLiteral("serial"), QStringLiteral("S"),
+                             QStringLiteral("The board's serial, for the record. With "
+                                            "--line-report: that board's history instead."),
+                             &BoardTestRequest::serial, &LineReportRequest::serial));
     rows.push_back(boardTestRow(QStringLiteral("results"), QStringLiteral("OUT.json"),
                                 QStringLiteral("Write the board test's record as JSON."),
                                 &BoardTestRequest::resultsFile));
@@ -173,10 +257,26 @@ void addBoardTestRows(std::vector<OptionRow> &rows)
                                 QStringLiteral("Write the samples of every step of the board test "
                                                "to an HDF5 file."),
                                 &BoardTestRequest::rawFile));
-    rows.push_back(boardTestRow(QStringLiteral("report"), QStringLiteral("OUT.pdf"),
-                                QStringLiteral("Write the board test's report as PDF: the "
-                                               "verdict, every measurement and the plots."),
-                                &BoardTestRequest::reportFile));
+    rows.push_back(sharedRow(QStringLiteral("report"), QStringLiteral("OUT.pdf"),
+                             QStringLiteral("Write the board test's report as PDF: the "
+                                            "verdict, every measurement and the plots. With "
+                                            "--line-report: the line report as PDF."),
+                             &BoardTestRequest::reportFile, &LineReportRequest::reportFile));
+    rows.push_back({{QStringLiteral("results-db")},
+                    {Mode::BoardTest, Mode::SyncResults},
+                    QStringLiteral("FILE"),
+                    QStringLiteral("The station's results database (SQLite) every board test is "
+                                   "stored in, whole or not at all, and whose runs "
+                                   "--sync-results sends. Default: "
+                                   "$XDG_DATA_HOME/ring-etest/results.sqlite "
+                                   "(~/.local/share/ring-etest/results.sqlite)."),
+                    [](Options &o, const QString &v) -> Error {
+                        if (v.isEmpty())
+                            return invalidValue(QStringLiteral("--results-db"), v,
+                                                QStringLiteral("a file"));
+                        o.resultsDb = v;
+                        return std::nullopt;
+                    }});
     rows.push_back(flagRow(QStringLiteral("print-default-plan"), {Mode::PrintDefaultPlan},
                            QStringLiteral("Write the default board-test plan to stdout, to start "
                                           "a plan of your own from."),
@@ -207,7 +307,7 @@ void addDeviceRows(std::vector<OptionRow> &rows)
                     }});
 }
 
-void addLineRows(std::vector<OptionRow> &rows)
+void addSyncRows(std::vector<OptionRow> &rows)
 {
     rows.push_back({{QStringLiteral("sync-results")},
                     {Mode::SyncResults},
@@ -224,19 +324,6 @@ void addLineRows(std::vector<OptionRow> &rows)
                             return invalidValue(QStringLiteral("--sync-results"), v,
                                                 QStringLiteral("the line's database URL"));
                         o.syncResults = v;
-                        return std::nullopt;
-                    }});
-    rows.push_back({{QStringLiteral("results-db")},
-                    {Mode::SyncResults},
-                    QStringLiteral("FILE"),
-                    QStringLiteral("The station's results database (SQLite). Default: "
-                                   "results.sqlite in ring-etest's folder of the user's data "
-                                   "folder ($XDG_DATA_HOME, else ~/.local/share)."),
-                    [](Options &o, const QString &v) -> Error {
-                        if (v.isEmpty())
-                            return invalidValue(QStringLiteral("--results-db"), v,
-                                                QStringLiteral("a file"));
-                        o.resultsDb = v;
                         return std::nullopt;
                     }});
 }
@@ -311,12 +398,13 @@ std::vector<OptionRow> buildTable()
                            QStringLiteral("Fail unless every read after the first two came about "
                                           "200 ms (175 to 225) after the one before."),
                            &Options::requireCaughtUp));
-    rows.push_back(flagRow(QStringLiteral("json"), {Mode::Run, Mode::BoardTest},
+    rows.push_back(flagRow(QStringLiteral("json"), {Mode::Run, Mode::BoardTest, Mode::LineReport},
                            QStringLiteral("Write one JSON object a second with the stream's "
                                           "health and a summary object at the end, one a line, "
                                           "instead of the summary table. With --board-test: "
                                           "write its record, as --results writes it, instead "
-                                          "of the table of measurements."),
+                                          "of the table of measurements. With --line-report: "
+                                          "write the report as one JSON object."),
                            &Options::json));
     rows.push_back({{QStringLiteral("device-library")},
                     kEveryMode,
@@ -334,7 +422,8 @@ std::vector<OptionRow> buildTable()
     addRecorderRows(rows);
     addBoardTestRows(rows);
     addDeviceRows(rows);
-    addLineRows(rows);
+    addLineReportRows(rows);
+    addSyncRows(rows);
     return rows;
 }
 

@@ -69,6 +69,10 @@ function(ring_etest_program target)
   add_dependencies(${target} ${libraries})
 endfunction()
 
+# Where the tests' programs keep the user's data (the station's results database): in the build
+# tree, never in the home folder of whoever runs the tests.
+set(RING_ETEST_TEST_DATA_HOME "XDG_DATA_HOME=set:${CMAKE_BINARY_DIR}/test-data-home")
+
 # ring_etest_add_test(<name> SOURCES <file>... [LINK <library>...] [LABELS <label>...]
 #                     [OFFSCREEN])
 # A GoogleTest program of <sources> linked with the <library>s (one of them brings the main, e.g.
@@ -81,16 +85,12 @@ function(ring_etest_add_test name)
   endif()
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LINK})
-  set(properties)
+  set(properties ENVIRONMENT_MODIFICATION "${RING_ETEST_TEST_DATA_HOME}")
   if(arg_LABELS)
     list(APPEND properties LABELS "${arg_LABELS}")
   endif()
   if(arg_OFFSCREEN)
     list(APPEND properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
-  if(properties)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
-  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()

@@ -31,9 +31,10 @@ USES = {
     "board_test/results": ["board_test/engine"],
     "board_test/plots": ["board_test/engine"],
     "board_test/report": ["board_test/plots", "board_test/record"],
-    "board_test/test_window": ["board_test/report", "widgets"],
+    "board_test/line_report": ["board_test/report", "board_test/results"],
+    "board_test/test_window": ["board_test/report", "board_test/results", "widgets"],
     "monitor": ["core/recorder", "widgets"],
-    "cli": ["board_test/report", "board_test/results"],
+    "cli": ["board_test/report", "board_test/line_report", "board_test/results"],
     "window/resources": [],
     "window/digital_io": ["interface"],
     "window/analog_out": ["core/common"],
@@ -57,6 +58,7 @@ NO_QT = {
     "board_test/results": GUI_AND_WIDGETS,
     "board_test/plots": WIDGETS,
     "board_test/report": WIDGETS,
+    "board_test/line_report": WIDGETS,
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cpp")

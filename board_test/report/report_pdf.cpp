@@ -1,26 +1,10 @@
 #include "report_pdf.h"
 
-#include "report_block.h"
-#include "report_page_size.h"
+#include "report_document.h"
 #include "report_sections.h"
-#include "report_style.h"
-
-#include <QGuiApplication>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 
 namespace board_test_report {
 namespace {
-
-constexpr double kMarginMm = 16;
-
-struct Page {
-    QRectF content; // the text column
-    double footerTop = 0;
-    int count = 0;
-};
 
 std::vector<Block> reportBlocks(const board_test::BoardTestResult &r, const ReportStyle &style)
 {
@@ -35,84 +19,18 @@ std::vector<Block> reportBlocks(const board_test::BoardTestResult &r, const Repo
     return blocks;
 }
 
-void paintFooter(QPainter &p, const Page &page, int index, const QString &serial,
-                 const ReportStyle &style)
-{
-    p.setFont(style.small);
-    p.setPen(style.faint);
-    const QString text = QStringLiteral("Board test report, board %1, page %2 of %3")
-                             .arg(serial.isEmpty() ? QStringLiteral("without serial") : serial)
-                             .arg(index + 1)
-                             .arg(page.count);
-    p.drawText(QRectF(page.content.left(), page.footerTop, page.content.width(),
-                      style.lineHeight(style.small)),
-               Qt::AlignCenter, text);
-}
-
-// Lays the blocks out on pages, then paints them page by page with the page numbers.
-bool paintReport(QPainter &p, QPdfWriter &writer, const board_test::BoardTestResult &r)
-{
-    const double margin = kMarginMm / 25.4 * writer.resolution();
-    Page page;
-    page.content =
-        QRectF(margin, margin, writer.width() - 2 * margin, writer.height() - 2 * margin);
-    page.footerTop = writer.height() - margin * 0.6;
-    const ReportStyle style = ReportStyle::forDevice(&writer, page.content.width());
-    const std::vector<Block> blocks = reportBlocks(r, style);
-    std::vector<BlockShape> shapes;
-    for (const Block &b : blocks)
-        shapes.push_back(b.shape);
-    const std::vector<Placement> placed = paginate(shapes, page.content.height());
-    page.count = placed.empty() ? 1 : placed.back().page + 1;
-    int current = 0;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        while (current < placed[i].page) {
-            paintFooter(p, page, current++, r.serial, style);
-            if (!writer.newPage())
-                return false;
-        }
-        const QRectF rect(page.content.left(), page.content.top() + placed[i].top,
-                          page.content.width(), blocks[i].shape.height);
-        p.save();
-        blocks[i].paint(p, rect);
-        p.restore();
-    }
-    paintFooter(p, page, current, r.serial, style);
-    return true;
-}
-
-QString failure(const QString &path, const QString &why)
-{
-    return QStringLiteral("%1: %2").arg(path, why);
-}
-
 } // namespace
 
 std::optional<QString> writeReportPdf(const QString &path,
                                       const board_test::BoardTestResult &result)
 {
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return failure(path, QStringLiteral("a PDF report needs the GUI application for its "
-                                            "fonts"));
-    QSaveFile file(path); // all or nothing: never a partial report that looks whole
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(path, file.errorString());
-    {
-        QPdfWriter writer(&file);
-        writer.setPageSize(reportPageSize(QLocale()));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        writer.setTitle(QStringLiteral("Board test report %1").arg(result.serial));
-        writer.setCreator(QStringLiteral("ring-etest %1").arg(result.programVersion));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return failure(path, QStringLiteral("the PDF could not be started"));
-        const bool painted = paintReport(painter, writer, result);
-        if (!painter.end() || !painted)
-            return failure(path, QStringLiteral("the PDF could not be written"));
-    }
-    if (!file.commit())
-        return failure(path, file.errorString());
-    return std::nullopt;
+    const QString board =
+        result.serial.isEmpty() ? QStringLiteral("without serial") : result.serial;
+    return writeDocumentPdf(
+        path, {QStringLiteral("Board test report %1").arg(result.serial),
+               QStringLiteral("ring-etest %1").arg(result.programVersion),
+               QStringLiteral("Board test report, board %1").arg(board),
+               [&result](const ReportStyle &style) { return reportBlocks(result, style); }});
 }
 
 } // namespace board_test_report

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace results {
@@ -98,6 +99,18 @@ QString keyOf(const Row &row)
     return parts.join(QChar(0x1f));
 }
 
+// The sample standard deviation from the sum of squares. What is left of the squares after the
+// mean's share is taken off is rounding alone below a few parts in 1e16 per value summed: equal
+// values have no spread, not one of 1e-8 of their size.
+double spreadOf(int count, double mean, double sumOfSquares)
+{
+    if (count < 2)
+        return 0;
+    const double squares = sumOfSquares - count * mean * mean;
+    const double rounding = 4.0 * count * std::numeric_limits<double>::epsilon() * sumOfSquares;
+    return squares > rounding ? std::sqrt(squares / (count - 1)) : 0.0;
+}
+
 // Count, mean and spread in one pass: sums of the values and their squares.
 std::vector<MeasurementFigures> measurementsOf(Database &db, const Where &w)
 {
@@ -121,10 +134,7 @@ std::vector<MeasurementFigures> measurementsOf(Database &db, const Where &w)
         m.count = int(toInt(row[6]));
         m.mean = toDouble(row[7]);
         m.failed = int(toInt(row[9]));
-        if (m.count >= 2) {
-            const double squares = toDouble(row[8]) - m.count * m.mean * m.mean;
-            m.sd = std::sqrt(std::max(0.0, squares / (m.count - 1)));
-        }
+        m.sd = spreadOf(m.count, m.mean, toDouble(row[8]));
         m.cpk = capability(m);
         out.push_back(std::move(m));
     }

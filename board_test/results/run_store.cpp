@@ -123,4 +123,21 @@ std::optional<QString> storeRun(const QString &file, const StationRun &run)
     }
 }
 
+std::optional<QString> addRecordFile(const QString &file, const QString &runId,
+                                     const RecordFile &record)
+{
+    try {
+        SqliteDatabase db(file, OpenMode::ExistingOnly);
+        migrate(db);
+        Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO files (run_id, kind, path) VALUES ($1, $2, $3)"
+                               " ON CONFLICT (run_id, kind) DO UPDATE SET path = excluded.path"),
+                {runId, record.kind, QFileInfo(record.path).absoluteFilePath()});
+        t.commit();
+        return std::nullopt;
+    } catch (const DatabaseError &e) {
+        return e.text();
+    }
+}
+
 } // namespace results

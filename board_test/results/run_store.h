@@ -51,4 +51,9 @@ private:
 // folder where needed. The reason when it could not, else nothing.
 std::optional<QString> storeRun(const QString &file, const StationRun &run);
 
+// A record file written after its run was stored (the Board Test window saves them on demand):
+// joins the run's files, or takes the place of the one of its kind.
+std::optional<QString> addRecordFile(const QString &file, const QString &runId,
+                                     const RecordFile &record);
+
 } // namespace results

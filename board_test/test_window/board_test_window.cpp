@@ -4,6 +4,7 @@
 #include "junit_xml.h"
 #include "measurement_table_widget.h"
 #include "measurement_text.h"
+#include "open_database.h"
 #include "plan_file.h"
 #include "plan_parser.h"
 #include "plot_view.h"
@@ -11,8 +12,10 @@
 #include "record_json.h"
 #include "report_pdf.h"
 #include "result_files.h"
+#include "run_store.h"
 #include "steps.h"
 #include "test_runner.h"
+#include "verdict_exit.h"
 #include "verdict_text.h"
 
 #include <QCloseEvent>
@@ -44,6 +47,7 @@ BoardTestWindow::BoardTestWindow(device::DeviceLibrary &device, const PerfCounte
     : QWidget(parent), programVersion_(std::move(programVersion)),
       libraryFile_(std::move(libraryFile)), runner_(new TestRunner(device, counter, this))
 {
+    resultsDb_ = results::defaultDatabaseFile();
     setWindowTitle(QStringLiteral("Board Test"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(createPlanRow());
@@ -363,9 +367,27 @@ void BoardTestWindow::showStep(int index)
                                                              : nullptr);
 }
 
+void BoardTestWindow::storeRun(const BoardTestResult &result)
+{
+    lastRunId_.clear();
+    if (resultsDb_.isEmpty())
+        return;
+    const QString id = results::newRunId();
+    const results::StationRun run{
+        &result, id, results::thisStation(), results::thisOperator(), exitCodeOf(result.verdict),
+        {}};
+    if (const auto why = results::storeRun(resultsDb_, run)) {
+        note(QStringLiteral("The run is not in the results database: ") + *why);
+        return;
+    }
+    lastRunId_ = id;
+    note(QStringLiteral("Stored in the results database: ") + resultsDb_);
+}
+
 void BoardTestWindow::finished(const BoardTestResult &result)
 {
     last_ = result;
+    storeRun(result);
     setRunning(false);
     stepBar_->setValue(100);
     overallBar_->setValue(100);
@@ -386,12 +408,15 @@ void BoardTestWindow::showVerdict(const BoardTestResult &result)
 }
 
 bool BoardTestWindow::saved(const QString &path, const std::optional<QString> &error,
-                            const QString &what)
+                            const QString &what, const QString &kind)
 {
     if (error) {
         note(*error);
         return false;
     }
+    if (!lastRunId_.isEmpty())
+        if (const auto why = results::addRecordFile(resultsDb_, lastRunId_, {kind, path}))
+            note(QStringLiteral("The results database does not list the file: ") + *why);
     lastFolder_ = QFileInfo(path).absolutePath();
     note(QStringLiteral("%1 saved: %2").arg(what, path));
     return true;
@@ -399,8 +424,8 @@ bool BoardTestWindow::saved(const QString &path, const std::optional<QString> &e
 
 bool BoardTestWindow::saveReport(const QString &path)
 {
-    return last_ &&
-           saved(path, board_test_report::writeReportPdf(path, *last_), QStringLiteral("Report"));
+    return last_ && saved(path, board_test_report::writeReportPdf(path, *last_),
+                          QStringLiteral("Report"), QStringLiteral("report"));
 }
 
 bool BoardTestWindow::saveResults(const QString &path)
@@ -409,17 +434,19 @@ bool BoardTestWindow::saveResults(const QString &path)
         return false;
     const QJsonObject plan = QJsonDocument::fromJson(planText_).object();
     return saved(path, saveWhole(path, QJsonDocument(recordJson(*last_, plan)).toJson()),
-                 QStringLiteral("Results"));
+                 QStringLiteral("Results"), QStringLiteral("json"));
 }
 
 bool BoardTestWindow::saveJunit(const QString &path)
 {
-    return last_ && saved(path, saveWhole(path, junitXml(*last_)), QStringLiteral("JUnit"));
+    return last_ && saved(path, saveWhole(path, junitXml(*last_)), QStringLiteral("JUnit"),
+                          QStringLiteral("junit"));
 }
 
 bool BoardTestWindow::saveRaw(const QString &path)
 {
-    return last_ && saved(path, writeRawFile(path, *last_), QStringLiteral("Raw record"));
+    return last_ && saved(path, writeRawFile(path, *last_), QStringLiteral("Raw record"),
+                          QStringLiteral("raw"));
 }
 
 QString BoardTestWindow::suggestedPath(const QString &suffix) const

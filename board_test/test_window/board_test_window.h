@@ -58,6 +58,11 @@ public:
     MeasurementTable *table() const { return table_; }
     QLabel *verdictLabel() const { return verdict_; }
 
+    // The station's results database every run is stored in at its end; the user's default
+    // file unless set, none when set empty.
+    void setResultsDatabase(const QString &file) { resultsDb_ = file; }
+    const QString &resultsDatabase() const { return resultsDb_; }
+
     // The plan file to run; empty for the built-in plan.
     void choosePlanFile(const QString &path);
     bool saveReport(const QString &path);
@@ -93,7 +98,9 @@ private:
     void setRunning(bool running);
     void note(const QString &line);
     void clearResult();
-    bool saved(const QString &path, const std::optional<QString> &error, const QString &what);
+    bool saved(const QString &path, const std::optional<QString> &error, const QString &what,
+               const QString &kind);
+    void storeRun(const board_test::BoardTestResult &result);
     void askSaveFile(const QString &title, const QString &suffix, const QString &filter,
                      bool (BoardTestWindow::*save)(const QString &));
     void askPlanFile();
@@ -110,6 +117,8 @@ private:
     std::vector<board_test::StepResult> steps_;
     std::optional<board_test::BoardTestResult> last_;
     QString lastFolder_;
+    QString resultsDb_;
+    QString lastRunId_; // the last run's key in the results database, once stored
 
     QComboBox *plan_ = nullptr;
     QLineEdit *serial_ = nullptr;

@@ -123,8 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "--device-library", "stand-in"},
                  0,
                  R"("type":"summary")"},
-        ModeCase{
-            "run", {"--serial", "S1"}, 1, "--serial needs --board-test: a run does not take it"},
+        ModeCase{"run",
+                 {"--serial", "S1"},
+                 1,
+                 "--serial needs --board-test or --line-report: a run does not take it"},
         ModeCase{"run", {"--results", "@r.json"}, 1, "--results needs --board-test"},
         ModeCase{"run", {"--junit", "@r.xml"}, 1, "--junit needs --board-test"},
         ModeCase{"run", {"--report", "@r.pdf"}, 1, "--report needs --board-test"},

@@ -153,11 +153,12 @@ TEST(Help, MarksEveryOptionWithTheModesItBelongsTo)
     CliHarness cli;
     ASSERT_EQ(cli.run({"--help"}), 0);
     const QString flowing = QString::fromUtf8(cli.out.text).simplified();
-    for (const char *text : {"--seconds <S> [run] Run", "--json [run, --board-test] Write",
-                             "With --board-test: write its record, as --results writes it, instead",
-                             "--device-library <FILE> [all modes]", "--record <FILE> [run]",
-                             "--raw <OUT.h5> [--board-test]", "--from <S> [--export-csv]",
-                             "--print-default-plan [--print-default-plan]"})
+    for (const char *text :
+         {"--seconds <S> [run] Run", "--json [run, --board-test, --line-report] Write",
+          "With --board-test: write its record, as --results writes it, instead",
+          "--device-library <FILE> [all modes]", "--record <FILE> [run]",
+          "--raw <OUT.h5> [--board-test]", "--from <S> [--export-csv]",
+          "--print-default-plan [--print-default-plan]"})
         EXPECT_TRUE(flowing.contains(text)) << text;
     for (const cli::OptionRow &row : cli::optionTable()) {
         const QString value = row.valueName.isEmpty() ? QString() : " <" + row.valueName + ">";

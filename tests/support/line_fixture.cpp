@@ -78,8 +78,8 @@ BoardTestResult defaultSizedRun(const QString &serial, const QString &startUtc, 
         const auto &names = measurementsOf(kind);
         const QString name =
             names.empty() ? QStringLiteral("value") : names[std::size_t(i / 6) % names.size()].name;
-        taken.push_back({kindName(kind), name, QStringLiteral("input %1").arg(i % 8), noise(random),
-                         -6.0, 6.0});
+        taken.push_back(
+            {kindName(kind), name, QStringLiteral("input %1").arg(i), noise(random), -6.0, 6.0});
     }
     return lineRun(serial, startUtc, taken, {}, QStringLiteral("default"));
 }

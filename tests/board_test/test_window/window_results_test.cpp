@@ -8,6 +8,7 @@
 #include "model_device.h"
 #include "plot_view.h"
 #include "result_files.h"
+#include "sqlite_database.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,46 @@ TEST_F(WindowResults, JUnitAndTheRawRecordAreSavedFromTheWindow)
     const auto groups = board_test::h5_read::members(board_test::h5_read::open(h5, "/steps").get());
     EXPECT_EQ(groups, (std::vector<std::string>{"00_digital", "01_noise"}));
     H5Fclose(h5);
+}
+
+// Every run is stored at its end in the station's results database; a record saved afterwards
+// joins the run's files there.
+TEST_F(WindowResults, EveryRunIsStoredAndTheFilesSavedAfterItJoinIt)
+{
+    const QString db = dir.filePath("station.sqlite");
+    window.setResultsDatabase(db);
+    window.findChild<QLineEdit *>()->setText(QStringLiteral("SN-W1"));
+    runDigital();
+    runDigital();
+    ASSERT_TRUE(window.lastResult());
+    EXPECT_TRUE(notes().contains("Stored in the results database")) << notes().toStdString();
+    ASSERT_TRUE(window.saveJunit(dir.filePath("j.xml")));
+    ASSERT_TRUE(window.saveJunit(dir.filePath("again.xml")));
+
+    results::SqliteDatabase station(db);
+    const auto runs = station.query(
+        QStringLiteral("SELECT serial, plan_name, attempt, verdict FROM run ORDER BY attempt"));
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1], (results::Row{QStringLiteral("SN-W1"), QStringLiteral("short"),
+                                     std::int64_t(2), QStringLiteral("passed")}));
+    const auto files = station.query(QStringLiteral(
+        "SELECT r.attempt, f.kind, f.path FROM files f JOIN run r ON r.run_id = f.run_id"));
+    ASSERT_EQ(files.size(), 1u) << "the file of the last run, saved again";
+    EXPECT_EQ(files[0],
+              (results::Row{std::int64_t(2), QStringLiteral("junit"), dir.filePath("again.xml")}));
+}
+
+TEST_F(WindowResults, ARunThatCannotBeStoredIsSaidAndKeptInTheWindow)
+{
+    window.setResultsDatabase(dir.filePath("a-file/station.sqlite")); // a folder that is a file
+    QFile blocker(dir.filePath("a-file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    runDigital();
+    ASSERT_TRUE(window.lastResult());
+    EXPECT_TRUE(notes().contains("The run is not in the results database"))
+        << notes().toStdString();
+    EXPECT_TRUE(window.saveJunit(dir.filePath("j.xml")));
 }
 
 } // namespace
