@@ -11,9 +11,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QUuid>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <sys/stat.h>
@@ -139,6 +144,51 @@ TEST_F(SyncResultsTest, AnAddressWithAPasswordIsRefusedWithoutShowingIt)
     EXPECT_EQ(server->execute("line", "SELECT 1 FROM run"),
               "ERROR:  relation \"run\" does not exist\nLINE 1: SELECT 1 FROM run\n                "
               "      ^\n");
+}
+
+// Equal JSON values, reals to their last few bits (the databases sum them in their own order).
+void expectSameJson(const QJsonValue &a, const QJsonValue &b, const QString &at)
+{
+    ASSERT_EQ(a.type(), b.type()) << at.toStdString();
+    if (a.isDouble()) {
+        EXPECT_NEAR(a.toDouble(), b.toDouble(),
+                    1e-9 * std::max({1.0, std::fabs(a.toDouble()), std::fabs(b.toDouble())}))
+            << at.toStdString();
+    } else if (a.isArray()) {
+        ASSERT_EQ(a.toArray().size(), b.toArray().size()) << at.toStdString();
+        for (qsizetype i = 0; i < a.toArray().size(); ++i)
+            expectSameJson(a.toArray()[i], b.toArray()[i], at + QStringLiteral("[%1]").arg(i));
+    } else if (a.isObject()) {
+        EXPECT_EQ(a.toObject().keys(), b.toObject().keys()) << at.toStdString();
+        for (const QString &key : a.toObject().keys())
+            expectSameJson(a.toObject()[key], b.toObject()[key], at + QLatin1Char('.') + key);
+    } else {
+        EXPECT_EQ(a, b) << at.toStdString();
+    }
+}
+
+TEST_F(SyncResultsTest, TheLineReportOnTheServerGivesTheStationsFigures)
+{
+    ASSERT_EQ(sync(url()).exitCode, 0);
+    const auto report = [this](const QString &db, const QStringList &more) {
+        QProcess p;
+        start(p, QStringList{QStringLiteral("--line-report"), QStringLiteral("--db"), db,
+                             QStringLiteral("--json")} +
+                     more);
+        return finish(p);
+    };
+    for (const QStringList &more :
+         {QStringList{}, QStringList{QStringLiteral("--serial"), QStringLiteral("SN000008")}}) {
+        const Finished fromStation = report(stationFile, more);
+        const Finished fromLine = report(url(), more);
+        ASSERT_EQ(fromStation.exitCode, 0) << fromStation.err.toStdString();
+        ASSERT_EQ(fromLine.exitCode, 0) << fromLine.err.toStdString();
+        const QJsonDocument a = QJsonDocument::fromJson(fromStation.out.toUtf8());
+        const QJsonDocument b = QJsonDocument::fromJson(fromLine.out.toUtf8());
+        ASSERT_TRUE(a.isObject()) << fromStation.out.toStdString();
+        EXPECT_FALSE(a.object().isEmpty());
+        expectSameJson(a.object(), b.object(), more.join(QLatin1Char(' ')));
+    }
 }
 
 TEST_F(SyncResultsTest, AStationWithoutRunsHasNothingToSend)
