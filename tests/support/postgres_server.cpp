@@ -152,14 +152,21 @@ std::string PostgresServer::initialise()
     const recorder_test::Unprivileged user = recorder_test::unprivileged();
     if (!user.refusal.empty())
         return "PostgreSQL refuses to run as root and " + user.refusal;
-    std::string pattern = (fs::temp_directory_path() / "pg-XXXXXX").string();
+    // The server's user (nobody, under root) must reach the folder: TMPDIR, else /tmp.
+    fs::path parent = fs::temp_directory_path();
+    const bool asOther = !user.prefix.empty();
+    if (asOther && !recorder_test::firstClosedFolder(parent).empty())
+        parent = "/tmp";
+    if (const std::string closed = recorder_test::firstClosedFolder(parent);
+        asOther && !closed.empty())
+        return "the server's user cannot reach " + fs::temp_directory_path().string() + " or " +
+               parent.string() + " (" + closed +
+               " is closed to others): set TMPDIR to a folder all may enter";
+    std::string pattern = (parent / "pg-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
-        return "cannot make a folder in " + fs::temp_directory_path().string();
+        return "cannot make a folder in " + parent.string();
     folder_ = pattern;
     fs::permissions(folder_, fs::perms(0755));
-    if (const std::string closed = recorder_test::firstClosedFolder(folder_); !closed.empty())
-        return "the server's user cannot reach " + folder_ + " (" + closed +
-               " is closed to others): set TMPDIR to a folder all may enter";
     dataFolder_ = folder_ + "/data";
     socketFolder_ = folder_ + "/socket";
     logFile_ = folder_ + "/server.log";
