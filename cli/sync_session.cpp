@@ -56,10 +56,14 @@ int runSyncResults(const QString &address, const QString &stationFile, Environme
                                    "the station keeps every run and sends the rest next time")
                         .arg(runs(outcome.sent), outcome.failure),
                     ExitCode::NotSent);
+    const QString files = outcome.filesUpdated == 0
+                              ? QString()
+                              : QStringLiteral("; %1 record files of runs sent before, saved since")
+                                    .arg(outcome.filesUpdated);
     return said(env.out,
-                QStringLiteral("sent %1 to %2 (%3 there already; the station holds %4)")
+                QStringLiteral("sent %1 to %2 (%3 there already; the station holds %4%5)")
                     .arg(runs(outcome.sent), address, runs(outcome.alreadyThere),
-                         runs(outcome.stationRuns)),
+                         runs(outcome.stationRuns), files),
                 ExitCode::Passed);
 }
 

@@ -58,10 +58,10 @@ std::int64_t rows(Database &db, const char *table)
         db.query(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).at(0).at(0));
 }
 
-// The station's own write of one run, as a finished board test makes it: WAL, full syncs.
+// The station's own write of one run, as a finished board test makes it (the file opened, in
+// WAL mode with full syncs, the run written in one transaction).
 void timeStationWrites(const QString &file, const Settings &s)
 {
-    results::SqliteDatabase db(file);
     std::vector<double> ms;
     for (int i = 0; i < s.samples; ++i) {
         const board_test::BoardTestResult result = line_test::generatedResult(s.runs + i);
@@ -69,13 +69,18 @@ void timeStationWrites(const QString &file, const Settings &s)
             &result, results::newRunId(), QStringLiteral("station-a"), QStringLiteral("op"), 0, {}};
         QElapsedTimer t;
         t.start();
-        results::RunWriter(db).write(run);
+        if (const auto failed = results::storeRun(file, run)) {
+            std::fprintf(stderr, "line_year_run: %s\n", qPrintable(*failed));
+            return;
+        }
         ms.push_back(seconds(t) * 1000);
     }
+    const double first = ms.front(); // the file's pages not yet in memory
     std::sort(ms.begin(), ms.end());
-    std::printf("station insert per run (WAL, full sync, into %d runs, writer opened each time): "
-                "median %.2f ms, p95 %.2f ms, max %.2f ms over %d runs (goal < 20 ms)\n",
-                s.runs, ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), s.samples);
+    std::printf("station insert per run (storeRun: opened, WAL, full sync, into %d runs): median "
+                "%.2f ms, p95 %.2f ms, max %.2f ms, the first %.2f ms, over %d runs (goal < 20 "
+                "ms)\n",
+                s.runs, ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), first, s.samples);
 }
 
 void timeReport(const char *name, Database &db)

@@ -80,19 +80,21 @@ QString selection(const CopiedTable &t, int runs)
     return QStringLiteral("SELECT %1 FROM %2 WHERE run_id IN (%3)").arg(columns, t.name, ids);
 }
 
-// Rows already there stay as they are; a unit keeps the earliest first sighting of any station.
+// Rows already there stay as they are; a unit keeps the earliest first sighting of any station,
+// a record file the station's path (saved again elsewhere).
 QString insertion(const CopiedTable &t, int rows)
 {
     const int width = int(t.columns.size());
     QStringList tuples;
     for (int r = 0; r < rows; ++r)
         tuples << QStringLiteral("(%1)").arg(placeholders(1 + r * width, width));
-    const QString conflict =
-        t.name == QLatin1String("unit")
-            ? QStringLiteral("ON CONFLICT (serial) DO UPDATE SET first_seen_utc = CASE WHEN"
-                             " excluded.first_seen_utc < unit.first_seen_utc THEN"
-                             " excluded.first_seen_utc ELSE unit.first_seen_utc END")
-            : QStringLiteral("ON CONFLICT DO NOTHING");
+    QString conflict = QStringLiteral("ON CONFLICT DO NOTHING");
+    if (t.name == QLatin1String("unit"))
+        conflict = QStringLiteral("ON CONFLICT (serial) DO UPDATE SET first_seen_utc = CASE WHEN"
+                                  " excluded.first_seen_utc < unit.first_seen_utc THEN"
+                                  " excluded.first_seen_utc ELSE unit.first_seen_utc END");
+    else if (t.name == QLatin1String("files"))
+        conflict = QStringLiteral("ON CONFLICT (run_id, kind) DO UPDATE SET path = excluded.path");
     return QStringLiteral("INSERT INTO %1 (%2) VALUES %3 %4")
         .arg(t.name, t.columns.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")),
              conflict);
@@ -110,7 +112,11 @@ public:
 
     void copy(Database &station, Database &line, const Params &runIds)
     {
-        std::vector<Row> rows = select_.of(station, int(runIds.size())).query(runIds);
+        write(line, select_.of(station, int(runIds.size())).query(runIds));
+    }
+
+    void write(Database &line, const std::vector<Row> &rows)
+    {
         for (std::size_t from = 0; from < rows.size(); from += std::size_t(rowsPerInsert_)) {
             const std::size_t to = std::min(rows.size(), from + std::size_t(rowsPerInsert_));
             Params values;
@@ -154,6 +160,38 @@ QSet<QString> heldByLine(Database &line, const std::vector<QString> &ids)
     return held;
 }
 
+// Where a record file of a run is, as one text.
+QString fileKey(const Row &row)
+{
+    return toText(row.at(0)) + QChar(0x1f) + toText(row.at(1)) + QChar(0x1f) + toText(row.at(2));
+}
+
+// The record files of runs the line holds that it holds otherwise: saved on the station after
+// their run was sent (the Board Test window saves its records on demand), or saved again.
+std::vector<Row> changedFiles(Database &station, Database &line, const QSet<QString> &held)
+{
+    const std::vector<QString> ids(held.begin(), held.end());
+    QSet<QString> onLine;
+    StatementsByCount lookup([](int count) {
+        return QStringLiteral("SELECT run_id, kind, path FROM files WHERE run_id IN (%1)")
+            .arg(placeholders(1, count));
+    });
+    for (std::size_t from = 0; from < ids.size(); from += kIdsPerLookup) {
+        const std::size_t to = std::min(ids.size(), from + kIdsPerLookup);
+        const Params batch(ids.begin() + std::ptrdiff_t(from), ids.begin() + std::ptrdiff_t(to));
+        lookup.of(line, int(batch.size())).forEach(batch, [&onLine](const Row &row) {
+            onLine.insert(fileKey(row));
+        });
+    }
+    std::vector<Row> changed;
+    station.prepare(QStringLiteral("SELECT run_id, kind, path FROM files"))
+        ->forEach({}, [&](const Row &row) {
+            if (held.contains(toText(row.at(0))) && !onLine.contains(fileKey(row)))
+                changed.push_back(row);
+        });
+    return changed;
+}
+
 } // namespace
 
 SyncOutcome syncRuns(Database &station, Database &line, const SyncOptions &options)
@@ -172,6 +210,12 @@ SyncOutcome syncRuns(Database &station, Database &line, const SyncOptions &optio
             if (!held.contains(id))
                 toSend.push_back(id);
         std::vector<TableCopy> copies(copiedTables().begin(), copiedTables().end());
+        if (const std::vector<Row> files = changedFiles(station, line, held); !files.empty()) {
+            Transaction t(line);
+            copies.back().write(line, files);
+            t.commit();
+            outcome.filesUpdated = int(files.size());
+        }
         const std::size_t perTransaction = std::size_t(std::max(1, options.runsPerTransaction));
         for (std::size_t from = 0; from < toSend.size(); from += perTransaction) {
             const std::size_t to = std::min(toSend.size(), from + perTransaction);

@@ -30,16 +30,23 @@ namespace {
 
 constexpr const char *kPort = "5432"; // names the socket file only: each server has its folder
 constexpr auto kReadyLimit = std::chrono::seconds(120);
+constexpr const char *kSetpriv = "/usr/bin/setpriv";
 
 struct Connection {
     std::unique_ptr<PGconn, decltype(&PQfinish)> conn{nullptr, &PQfinish};
 };
 
-// Starts `argv` (with the prefix that drops root), its output into `logFile`, in `folder`.
+// Starts `argv` (with the prefix that drops root), its output into `logFile`, in `folder`. It
+// gets SIGQUIT (the server's immediate shutdown) if this process dies first, so that a test or
+// a benchmark that crashes or is killed leaves no server running.
 pid_t spawn(const std::vector<std::string> &argv, const std::string &logFile,
             const std::string &folder)
 {
     std::vector<std::string> all = recorder_test::unprivileged().prefix;
+    if (all.empty() && access(kSetpriv, X_OK) == 0)
+        all.push_back(kSetpriv);
+    if (!all.empty())
+        all.insert(all.begin() + 1, {"--pdeathsig", "SIGQUIT"});
     all.insert(all.end(), argv.begin(), argv.end());
     std::vector<char *> args;
     for (std::string &a : all)

@@ -3,6 +3,7 @@
 #include "faulty_database.h"
 #include "generated_runs.h"
 #include "line_server.h"
+#include "run_store.h"
 #include "run_sync.h"
 #include "schema.h"
 #include "sqlite_database.h"
@@ -80,7 +81,24 @@ TEST_F(RunSyncTest, SendsEveryRunOnceAndAgainSendsNothing)
     EXPECT_EQ(again.failure, QString());
     EXPECT_EQ(again.alreadyThere, kRuns);
     EXPECT_EQ(again.sent, 0);
+    EXPECT_EQ(again.filesUpdated, 0);
     expectLineHoldsTheStation();
+    // Records saved after the runs were sent, as the Board Test window saves them: a new one and
+    // one saved again elsewhere follow at the next call.
+    const QString run =
+        toText(station->query(QStringLiteral("SELECT run_id FROM run")).at(0).at(0));
+    ASSERT_EQ(addRecordFile(stationFile("station-a"), run,
+                            {QStringLiteral("report"), QStringLiteral("/runs/later.pdf")}),
+              std::nullopt);
+    ASSERT_EQ(addRecordFile(stationFile("station-a"), run,
+                            {QStringLiteral("json"), QStringLiteral("/elsewhere/again.json")}),
+              std::nullopt);
+    const SyncOutcome later = syncRuns(*station, *db);
+    EXPECT_EQ(later.failure, QString());
+    EXPECT_EQ(later.sent, 0);
+    EXPECT_EQ(later.filesUpdated, 2);
+    expectLineHoldsTheStation();
+    EXPECT_EQ(syncRuns(*station, *db).filesUpdated, 0);
 }
 
 TEST_F(RunSyncTest, AServerStoppedAfterSomeRunsGetsTheRestWhenItIsBack)
