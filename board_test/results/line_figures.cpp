@@ -27,44 +27,45 @@ QString unitRuns(const Where &w)
            selected(w) + QStringLiteral(") ");
 }
 
+// Each unit's first passing attempt, whether its first and its last attempt passed, its runs
+// and passed runs, summed over the units alike: one pass over the runs for every yield. Runs
+// without a serial are one group that counts only by run.
 LineYield yieldOf(Database &db, const Where &w)
 {
     LineYield y;
-    const Row row =
-        db.query(
-              unitRuns(w) +
-                  QStringLiteral("SELECT"
-                                 " SUM(CASE WHEN serial <> '' AND n = 1 THEN 1 ELSE 0 END),"
-                                 " SUM(CASE WHEN serial <> '' AND n = 1 AND verdict = 'passed'"
-                                 " THEN 1 ELSE 0 END),"
-                                 " SUM(CASE WHEN serial <> '' AND n = total AND verdict = 'passed'"
-                                 " THEN 1 ELSE 0 END),"
-                                 " COUNT(*), SUM(CASE WHEN verdict = 'passed' THEN 1 ELSE 0 END)"
-                                 " FROM sel"),
-              w.params)
-            .at(0);
-    y.units = int(toInt(row[0]));
-    y.firstPassUnits = int(toInt(row[1]));
-    y.finalPassUnits = int(toInt(row[2]));
-    y.runs = int(toInt(row[3]));
-    y.passedRuns = int(toInt(row[4]));
+    const auto groups = db.query(
+        unitRuns(w) +
+            QStringLiteral(
+                "SELECT is_unit, first_pass, COUNT(*), SUM(first_ok), SUM(final_ok), SUM(runs),"
+                " SUM(passed) FROM (SELECT CASE WHEN serial <> '' THEN 1 ELSE 0 END AS is_unit,"
+                " MIN(CASE WHEN verdict = 'passed' THEN n END) AS first_pass,"
+                " MAX(CASE WHEN n = 1 AND verdict = 'passed' THEN 1 ELSE 0 END) AS first_ok,"
+                " MAX(CASE WHEN n = total AND verdict = 'passed' THEN 1 ELSE 0 END) AS final_ok,"
+                " COUNT(*) AS runs, SUM(CASE WHEN verdict = 'passed' THEN 1 ELSE 0 END) AS passed"
+                " FROM sel GROUP BY serial, plan_name) u GROUP BY is_unit, first_pass"),
+        w.params);
+    for (const Row &g : groups) {
+        y.runs += int(toInt(g[5]));
+        y.passedRuns += int(toInt(g[6]));
+        if (toInt(g[0]) == 0)
+            continue;
+        const int units = int(toInt(g[2]));
+        y.units += units;
+        y.firstPassUnits += int(toInt(g[3]));
+        y.finalPassUnits += int(toInt(g[4]));
+        if (!isNull(g[1])) {
+            const auto attempt = std::size_t(toInt(g[1]));
+            if (y.passedByAttempt.size() < attempt)
+                y.passedByAttempt.resize(attempt, 0);
+            y.passedByAttempt[attempt - 1] += units;
+        }
+    }
     y.interruptedRuns = int(toInt(
         db.query(QStringLiteral("SELECT COUNT(*) FROM run r WHERE r.verdict = 'interrupted'") +
                      w.sql,
                  w.params)
             .at(0)
             .at(0)));
-    const auto attempts = db.query(
-        unitRuns(w) + QStringLiteral("SELECT first_pass, COUNT(*) FROM (SELECT"
-                                     " MIN(CASE WHEN verdict = 'passed' THEN n END) AS first_pass"
-                                     " FROM sel WHERE serial <> '' GROUP BY serial, plan_name) u"
-                                     " WHERE first_pass IS NOT NULL GROUP BY first_pass"
-                                     " ORDER BY first_pass"),
-        w.params);
-    for (const Row &a : attempts) {
-        y.passedByAttempt.resize(std::size_t(toInt(a[0])), 0);
-        y.passedByAttempt.back() = int(toInt(a[1]));
-    }
     return y;
 }
 
@@ -88,8 +89,37 @@ std::optional<double> capability(const MeasurementFigures &m)
 const QString kMeasurementJoin =
     QStringLiteral(" FROM measurement m JOIN run r ON r.run_id = m.run_id"
                    " JOIN step s ON s.run_id = m.run_id AND s.step_index = m.step_index WHERE");
+// A measurement is known by its step's place in the plan, its name, what it was taken on, its
+// units and limits: the order of the index measurement_by_key, so that the figures are summed
+// in one pass over that index, without a join or a sort per value.
 const QString kMeasurementKey =
-    QStringLiteral("s.name, m.name, m.taken_on, m.units, m.low_limit, m.high_limit");
+    QStringLiteral("m.step_index, m.name, m.taken_on, m.units, m.low_limit, m.high_limit");
+
+// The measurements of the selected runs, as those of all runs but the few left out: a small set
+// to look each value's run up in.
+QString ofSelectedRuns(const Where &w)
+{
+    return QStringLiteral(" m.run_id NOT IN (SELECT r.run_id FROM run r WHERE NOT (") +
+           selected(w) + QStringLiteral("))");
+}
+
+// A step's name in one run, for a figure summed over its place in the plan.
+class StepNames {
+public:
+    explicit StepNames(Database &db)
+        : stmt_(db.prepare(
+              QStringLiteral("SELECT name FROM step WHERE run_id = $1 AND step_index = $2")))
+    {
+    }
+    QString of(const Value &runId, const Value &stepIndex)
+    {
+        const auto rows = stmt_->query({runId, stepIndex});
+        return rows.empty() ? QString() : toText(rows.front().front());
+    }
+
+private:
+    std::unique_ptr<Statement> stmt_;
+};
 
 QString keyOf(const Row &row)
 {
@@ -115,17 +145,19 @@ double spreadOf(int count, double mean, double sumOfSquares)
 std::vector<MeasurementFigures> measurementsOf(Database &db, const Where &w)
 {
     std::vector<MeasurementFigures> out;
+    StepNames steps(db);
     const auto rows = db.query(
         QStringLiteral("SELECT ") + kMeasurementKey +
             QStringLiteral(", COUNT(m.value), AVG(m.value), SUM(m.value * m.value),"
-                           " SUM(CASE WHEN m.outcome IN ('failed', 'error') THEN 1 ELSE 0 END)") +
-            kMeasurementJoin + selected(w) + QStringLiteral(" GROUP BY ") + kMeasurementKey +
-            QStringLiteral(" ORDER BY MIN(m.step_index), MIN(m.measurement_index), ") +
-            kMeasurementKey,
+                           " SUM(CASE WHEN m.outcome IN ('failed', 'error') THEN 1 ELSE 0 END),"
+                           " MIN(m.run_id) FROM measurement m WHERE") +
+            ofSelectedRuns(w) + QStringLiteral(" GROUP BY ") + kMeasurementKey +
+            QStringLiteral(" ORDER BY m.step_index, MIN(m.measurement_index), m.name, m.taken_on"),
         w.params);
     for (const Row &row : rows) {
         MeasurementFigures m;
-        m.step = toText(row[0]);
+        m.stepIndex = int(toInt(row[0]));
+        m.step = steps.of(row[10], row[0]);
         m.name = toText(row[1]);
         m.takenOn = toText(row[2]);
         m.units = toText(row[3]);
@@ -145,7 +177,7 @@ void addValues(Database &db, const Where &w, std::vector<MeasurementFigures> &fi
 {
     QHash<QString, MeasurementFigures *> byKey;
     for (MeasurementFigures &m : figures) {
-        const Row key{m.step,
+        const Row key{std::int64_t(m.stepIndex),
                       m.name,
                       m.takenOn,
                       m.units,
@@ -153,8 +185,10 @@ void addValues(Database &db, const Where &w, std::vector<MeasurementFigures> &fi
                       m.high ? Value(*m.high) : Value()};
         byKey.insert(keyOf(key), &m);
     }
-    db.prepare(QStringLiteral("SELECT ") + kMeasurementKey + QStringLiteral(", m.value") +
-               kMeasurementJoin + selected(w) +
+    db.prepare(QStringLiteral("SELECT ") + kMeasurementKey +
+               QStringLiteral(", m.value FROM measurement m JOIN run r ON r.run_id = m.run_id"
+                              " WHERE") +
+               selected(w) +
                QStringLiteral(" AND m.value IS NOT NULL"
                               " ORDER BY r.start_utc, r.run_id, m.step_index, m.measurement_index"))
         ->forEach(w.params, [&](const Row &row) {
@@ -166,12 +200,13 @@ void addValues(Database &db, const Where &w, std::vector<MeasurementFigures> &fi
 std::vector<ParetoRow> paretoOf(Database &db, const Where &w)
 {
     std::vector<ParetoRow> out;
-    for (const Row &row : db.query(QStringLiteral("SELECT s.name, m.name, m.taken_on, COUNT(*)") +
-                                       kMeasurementJoin + selected(w) +
-                                       QStringLiteral(" AND m.outcome IN ('failed', 'error')"
-                                                      " GROUP BY s.name, m.name, m.taken_on"),
-                                   w.params))
-        out.push_back({false, toText(row[0]),
+    StepNames steps(db);
+    for (const Row &row : db.query(
+             QStringLiteral("SELECT m.step_index, m.name, m.taken_on, COUNT(*), MIN(m.run_id)"
+                            " FROM measurement m WHERE m.outcome IN ('failed', 'error') AND") +
+                 ofSelectedRuns(w) + QStringLiteral(" GROUP BY m.step_index, m.name, m.taken_on"),
+             w.params))
+        out.push_back({false, steps.of(row[4], row[0]),
                        QStringLiteral("%1 on %2").arg(toText(row[1]), toText(row[2])),
                        int(toInt(row[3]))});
     for (const Row &row :

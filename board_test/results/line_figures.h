@@ -29,6 +29,7 @@ struct LineYield {
 };
 
 struct MeasurementFigures {
+    int stepIndex = 0; // the step's place in the plan
     QString step;
     QString name;
     QString takenOn;

@@ -47,6 +47,14 @@ double secondsBetween(const QString &start, const QString &end)
     return a.isValid() && b.isValid() ? double(a.msecsTo(b)) / 1000.0 : 0.0;
 }
 
+// The one form every database stores and compares as text: ISO 8601 in UTC with milliseconds
+// and Z, so that texts sort as the times do whatever zone a record was written in.
+QString utcText(const QString &iso)
+{
+    const QDateTime t = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    return t.isValid() ? t.toUTC().toString(Qt::ISODateWithMs) : iso;
+}
+
 Value optionalReal(const std::optional<double> &v)
 {
     return v ? realOrNull(*v) : Value();
@@ -84,9 +92,10 @@ int RunWriter::write(const StationRun &run)
     const BoardTestResult &r = *run.result;
     Transaction t(db_);
     const int attempt = int(toInt(s_->attempts->query({r.serial, r.planName}).at(0).at(0))) + 1;
-    s_->unit->exec({r.serial, r.startTime});
+    const QString start = utcText(r.startTime);
+    s_->unit->exec({r.serial, start});
     s_->run->exec({run.runId, r.serial, run.station, run.operatorName, r.programVersion,
-                   r.libraryFile, r.planName, r.planSha256, r.startTime,
+                   r.libraryFile, r.planName, r.planSha256, start,
                    secondsBetween(r.startTime, r.endTime), board_test::verdictName(r.verdict),
                    r.verdictReason, std::int64_t(run.exitCode), std::int64_t(attempt)});
     for (std::size_t i = 0; i < r.steps.size(); ++i) {

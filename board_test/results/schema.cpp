@@ -61,6 +61,12 @@ const std::vector<QStringList> &migrations()
             QStringLiteral("CREATE INDEX run_by_serial ON run (serial, plan_name, start_utc)"),
             QStringLiteral("CREATE INDEX run_by_start ON run (start_utc)"),
         },
+        // 3: the line report's figures summed in one pass over an index that holds all they
+        // read, in the order they are grouped.
+        {
+            QStringLiteral("CREATE INDEX measurement_by_key ON measurement (step_index, name,"
+                           " taken_on, units, low_limit, high_limit, outcome, value, measurement_index, run_id)"),
+        },
     };
     return steps;
 }
@@ -92,11 +98,12 @@ void refuseNewer(Database &db, int version)
 
 int schemaVersion(Database &db)
 {
-    Transaction t(db);
-    createVersionTable(db);
-    const int version = readVersion(db);
-    t.commit();
-    return version;
+    // Read without writing: a database without the version table has no schema yet.
+    try {
+        return readVersion(db);
+    } catch (const DatabaseError &) {
+        return 0;
+    }
 }
 
 void migrate(Database &db, int upTo)

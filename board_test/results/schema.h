@@ -9,7 +9,7 @@
 namespace results {
 
 // The version this program writes and reads; a database at an older one is migrated.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // The statements that take a database from version `n - 1` to `n` (index n - 1), written once
 // for SQLite and PostgreSQL alike: TEXT, BIGINT and DOUBLE PRECISION only, no generated keys (a
@@ -17,7 +17,7 @@ inline constexpr int kSchemaVersion = 2;
 // one database to another unchanged), times as ISO 8601 UTC texts (they sort as times).
 const std::vector<QStringList> &migrations();
 
-// The schema's version in `db`: 0 for an empty database.
+// The schema's version in `db`, read without writing: 0 for an empty database.
 int schemaVersion(Database &db);
 
 // Brings `db` to kSchemaVersion in one transaction, or to `upTo` (tests make older ones). A

@@ -130,7 +130,9 @@ SqliteDatabase::SqliteDatabase(const QString &file, OpenMode mode) : file_(file)
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 10000);
     try {
-        run("PRAGMA journal_mode = WAL");
+        // The log's mode stays with the file: a reader need not (and, read-only, cannot) set it.
+        if (mode == OpenMode::CreateOrWrite)
+            run("PRAGMA journal_mode = WAL");
         run("PRAGMA synchronous = FULL");
         run("PRAGMA foreign_keys = ON");
     } catch (...) {

@@ -8,6 +8,8 @@ struct sqlite3;
 
 namespace results {
 
+// CreateOrWrite: the station's file, made where missing and put in write-ahead-log mode.
+// ExistingOnly: a file to read (the line report), read-only where the file system says so.
 enum class OpenMode { CreateOrWrite, ExistingOnly };
 
 // A results database in one SQLite file, in write-ahead-log mode with full syncs (a committed run

@@ -205,6 +205,31 @@ TEST_F(LineFiguresTest, ValuesInTheOrderTheRunsStartedForThePlots)
               (std::vector<double>{0.0, 2.5, 0.5, -0.5, 0.0, 1.0, 0.5, -1.0, 0.0, 0.5, -0.5}));
 }
 
+// The same measurement in two steps is two figures, each under its own step's name.
+TEST(LineMeasurements, TheSameMeasurementInTwoStepsIsTwoFigures)
+{
+    QTemporaryDir dir;
+    SqliteDatabase db(dir.filePath(QStringLiteral("s.sqlite")));
+    RunWriter writer(db);
+    for (int i = 0; i < 3; ++i) {
+        const auto r = line_fixture::lineRun(
+            QStringLiteral("S%1").arg(i), QStringLiteral("2027-01-02T10:0%1:00.000Z").arg(i),
+            {{QStringLiteral("rest before"), QStringLiteral("rms"), QStringLiteral("input 0"),
+              1.0 + i, std::nullopt, 5.0},
+             {QStringLiteral("rest after"), QStringLiteral("rms"), QStringLiteral("input 0"), 2.0,
+              std::nullopt, 5.0}});
+        writer.write({&r, QString::number(i), {}, {}, 0, {}});
+    }
+    const auto ms = lineFigures(db, {}).measurements;
+    ASSERT_EQ(ms.size(), 2u);
+    EXPECT_EQ(ms[0].step, QStringLiteral("rest before"));
+    EXPECT_DOUBLE_EQ(ms[0].mean, 2.0);
+    EXPECT_DOUBLE_EQ(ms[0].sd, 1.0);
+    EXPECT_EQ(ms[1].step, QStringLiteral("rest after"));
+    EXPECT_EQ(ms[1].sd, 0.0);
+    EXPECT_FALSE(ms[1].cpk) << "no spread, no capability";
+}
+
 // A capability is unsure below 30 values; without limits or without spread there is none.
 TEST(LineCapability, MarkedBelowThirtyValuesAndNoneWithoutLimitOrSpread)
 {

@@ -34,7 +34,7 @@ int main(int argc, char **argv)
                 ++board;
             const QString serial = QStringLiteral("S%1").arg(board, 6, 10, QLatin1Char('0'));
             auto r = line_fixture::defaultSizedRun(
-                serial, start.addSecs(i * 3600).toString(Qt::ISODateWithMs), random());
+                serial, start.addSecs(i * 3600).toUTC().toString(Qt::ISODateWithMs), random());
             const bool fail = !retest && failsFirst(random);
             if (fail) {
                 auto &m = r.steps[std::size_t(i % 3)].measurements.front();

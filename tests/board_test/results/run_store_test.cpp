@@ -130,6 +130,17 @@ TEST_F(RunStoreTest, AFailureAtAnyStatementLeavesTheRunOutWhole)
     EXPECT_EQ(RunWriter(db).write(stationRun(r, QStringLiteral("third"))), 2);
 }
 
+// Times sort as texts only in one form: a start written with another zone is stored in UTC.
+TEST_F(RunStoreTest, StoresTheStartInUtcWhateverZoneTheRecordGaveIt)
+{
+    const auto r =
+        lineRun(QStringLiteral("B"), QStringLiteral("2027-01-02T11:00:00.000+01:00"), {});
+    ASSERT_FALSE(storeRun(file(), stationRun(r, QStringLiteral("z"))));
+    SqliteDatabase db(file());
+    EXPECT_EQ(db.query(QStringLiteral("SELECT start_utc FROM run"))[0][0],
+              Value(QStringLiteral("2027-01-02T10:00:00.000Z")));
+}
+
 TEST_F(RunStoreTest, MakesTheDatabaseFolderAndSaysWhyWhereItCannot)
 {
     const auto r = lineRun(QStringLiteral("B"), QStringLiteral("2027-01-02T10:00:00.000Z"), {});

@@ -78,6 +78,8 @@ TEST_F(SchemaTest, AnEmptyDatabaseIsNotReadAsOneWithoutRuns)
 {
     SqliteDatabase db(file());
     EXPECT_THROW(requireReadable(db), DatabaseError);
+    EXPECT_EQ(toInt(db.query(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))[0][0]), 0)
+        << "reading wrote nothing";
     migrate(db);
     EXPECT_NO_THROW(requireReadable(db));
 }

@@ -117,6 +117,17 @@ class LineReportCli(unittest.TestCase):
             done = self.run_cli(["--line-report", "--json"], env_extra=extra)
             self.assertEqual(json.loads(done.stdout)["yield"]["runs"], 1)
 
+    def test_a_run_that_cannot_be_stored_is_said_and_fails_the_passed_run(self):
+        blocker = os.path.join(self.tmp.name, "a-file")
+        open(blocker, "w").close()
+        json_file = os.path.join(self.tmp.name, "kept.json")
+        done = self.run_cli(["--board-test", self.plan, "--serial", "F1", "--results-db",
+                             os.path.join(blocker, "station.sqlite"), "--results", json_file])
+        self.assertEqual(done.returncode, 5, done.stderr)
+        self.assertIn("the run is not in the results database", done.stderr)
+        with open(json_file) as f:
+            self.assertEqual(json.load(f)["verdict"]["result"], "passed", "the record still written")
+
     def test_a_missing_database_is_said_and_not_made(self):
         missing = os.path.join(self.tmp.name, "none.sqlite")
         done = self.run_cli(["--line-report", "--db", missing])
