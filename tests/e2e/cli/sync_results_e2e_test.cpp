@@ -4,6 +4,7 @@
 #include "generated_runs.h"
 #include "postgres_server.h"
 #include "qt_printers.h"
+#include "schema.h"
 #include "server_database.h"
 #include "sqlite_database.h"
 
@@ -109,6 +110,30 @@ TEST_F(SyncResultsTest, SendsTheStationsRunsOnceAndKeepsThem)
     results::SqliteDatabase station(stationFile, results::OpenMode::ExistingOnly);
     EXPECT_EQ(results::toInt(station.query(QStringLiteral("SELECT COUNT(*) FROM run")).at(0).at(0)),
               kRuns);
+}
+
+TEST_F(SyncResultsTest, StationsSendSideBySide)
+{
+    const QString second = QString::fromStdString(server->folder() + "/second.sqlite");
+    {
+        results::SqliteDatabase station(second);
+        line_test::writeGeneratedRuns(station, 0, kRuns, QStringLiteral("station-b"));
+    }
+    // The line's tables made first: stations that make them at the same moment may race, one
+    // of them then told to call again.
+    qputenv("PGPASSFILE", passwordFile.toLocal8Bit());
+    results::migrate(*results::openServerDatabase(url()));
+    QProcess a, b, again;
+    start(a,
+          {QStringLiteral("--sync-results"), url(), QStringLiteral("--results-db"), stationFile});
+    start(b, {QStringLiteral("--sync-results"), url(), QStringLiteral("--results-db"), second});
+    start(again, {QStringLiteral("--sync-results"), url(), QStringLiteral("--results-db"),
+                  second}); // the same station twice at once
+    for (QProcess *p : {&a, &b, &again}) {
+        const Finished f = finish(*p);
+        EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
+    }
+    EXPECT_EQ(lineRuns(), 2 * kRuns);
 }
 
 TEST_F(SyncResultsTest, AServerThatIsAwayIsToldInOneLineAndGetsTheRunsLater)
