@@ -142,51 +142,46 @@ std::vector<QString> stationRunIds(Database &station)
     return ids;
 }
 
-// Those of `ids` that the line holds.
-QSet<QString> heldByLine(Database &line, const std::vector<QString> &ids)
-{
-    QSet<QString> held;
-    StatementsByCount lookup([](int count) {
-        return QStringLiteral("SELECT run_id FROM run WHERE run_id IN (%1)")
-            .arg(placeholders(1, count));
-    });
-    for (std::size_t from = 0; from < ids.size(); from += kIdsPerLookup) {
-        const std::size_t to = std::min(ids.size(), from + kIdsPerLookup);
-        const Params batch(ids.begin() + std::ptrdiff_t(from), ids.begin() + std::ptrdiff_t(to));
-        lookup.of(line, int(batch.size())).forEach(batch, [&held](const Row &row) {
-            held.insert(toText(row.at(0)));
-        });
-    }
-    return held;
-}
-
 // Where a record file of a run is, as one text.
 QString fileKey(const Row &row)
 {
     return toText(row.at(0)) + QChar(0x1f) + toText(row.at(1)) + QChar(0x1f) + toText(row.at(2));
 }
 
-// The record files of runs the line holds that it holds otherwise: saved on the station after
-// their run was sent (the Board Test window saves its records on demand), or saved again.
-std::vector<Row> changedFiles(Database &station, Database &line, const QSet<QString> &held)
+// What the line holds of the station's runs: which of them, and their record files.
+struct Held {
+    QSet<QString> runs;
+    QSet<QString> files; // fileKey()s
+};
+
+Held heldByLine(Database &line, const std::vector<QString> &ids)
 {
-    const std::vector<QString> ids(held.begin(), held.end());
-    QSet<QString> onLine;
+    Held held;
     StatementsByCount lookup([](int count) {
-        return QStringLiteral("SELECT run_id, kind, path FROM files WHERE run_id IN (%1)")
+        return QStringLiteral("SELECT r.run_id, f.kind, f.path FROM run r LEFT JOIN files f"
+                              " ON f.run_id = r.run_id WHERE r.run_id IN (%1)")
             .arg(placeholders(1, count));
     });
     for (std::size_t from = 0; from < ids.size(); from += kIdsPerLookup) {
         const std::size_t to = std::min(ids.size(), from + kIdsPerLookup);
         const Params batch(ids.begin() + std::ptrdiff_t(from), ids.begin() + std::ptrdiff_t(to));
-        lookup.of(line, int(batch.size())).forEach(batch, [&onLine](const Row &row) {
-            onLine.insert(fileKey(row));
+        lookup.of(line, int(batch.size())).forEach(batch, [&held](const Row &row) {
+            held.runs.insert(toText(row.at(0)));
+            if (!isNull(row.at(1)))
+                held.files.insert(fileKey(row));
         });
     }
+    return held;
+}
+
+// The record files of runs the line holds that it holds otherwise: saved on the station after
+// their run was sent (the Board Test window saves its records on demand), or saved again.
+std::vector<Row> changedFiles(Database &station, const Held &held)
+{
     std::vector<Row> changed;
     station.prepare(QStringLiteral("SELECT run_id, kind, path FROM files"))
         ->forEach({}, [&](const Row &row) {
-            if (held.contains(toText(row.at(0))) && !onLine.contains(fileKey(row)))
+            if (held.runs.contains(toText(row.at(0))) && !held.files.contains(fileKey(row)))
                 changed.push_back(row);
         });
     return changed;
@@ -203,14 +198,14 @@ SyncOutcome syncRuns(Database &station, Database &line, const SyncOptions &optio
         migrate(line);
         const std::vector<QString> ids = stationRunIds(station);
         outcome.stationRuns = int(ids.size());
-        const QSet<QString> held = heldByLine(line, ids);
-        outcome.alreadyThere = int(held.size());
+        const Held held = heldByLine(line, ids);
+        outcome.alreadyThere = int(held.runs.size());
         Params toSend;
         for (const QString &id : ids)
-            if (!held.contains(id))
+            if (!held.runs.contains(id))
                 toSend.push_back(id);
         std::vector<TableCopy> copies(copiedTables().begin(), copiedTables().end());
-        if (const std::vector<Row> files = changedFiles(station, line, held); !files.empty()) {
+        if (const std::vector<Row> files = changedFiles(station, held); !files.empty()) {
             Transaction t(line);
             copies.back().write(line, files);
             t.commit();
