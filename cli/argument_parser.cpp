@@ -24,8 +24,10 @@ void describe(QCommandLineParser &parser)
                        "reading as fast as reads return, and gives a verdict on the stream.\n"
                        "Instead of a run it can test the board (--board-test), write a recording "
                        "as CSV (--export-csv), describe a recording (--summary), write the "
-                       "default board-test plan (--print-default-plan) or report on the runs of a "
-                       "line of stations (--line-report). Each option names in brackets the modes it "
+                       "default board-test plan (--print-default-plan), report on the runs of a "
+                       "line of stations (--line-report) or send the station's board-test runs to "
+                       "the line's database (--sync-results). Each option names in brackets the "
+                       "modes it "
                        "applies to; given in another, it is a usage error."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const OptionRow &row : optionTable())

@@ -62,6 +62,7 @@ struct Options {
     bool listDevices = false;
     QString summaryFile; // a recording to describe instead of a run; empty: none
     std::optional<std::uint32_t> deviceIndex; // none: the first device found
+    std::optional<QString> syncResults;       // the line's PostgreSQL to send the station's runs to
 
     double secondsToRun() const { return seconds.value_or(kDefaultSeconds); }
 };

@@ -9,6 +9,7 @@
 #include "recording_summary.h"
 #include "run_session.h"
 #include "selected_device.h"
+#include "sync_session.h"
 
 #include <functional>
 
@@ -113,6 +114,9 @@ int runProgram(const QStringList &arguments, Environment &env)
         return listDevices(env);
     if (o.lineReport)
         return runLineReport(*o.lineReport, o.json, env);
+    if (o.syncResults)
+        return runSyncResults(*o.syncResults,
+                              o.resultsDb.isEmpty() ? env.defaultResultsDb : o.resultsDb, env);
     if (!o.deviceIndex)
         return runOnDevice(o, env);
     if (const auto refused = refuseMissingDevice(*o.deviceIndex, env))

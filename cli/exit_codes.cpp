@@ -22,7 +22,10 @@ QString exitCodeHelp()
         "A board test (--board-test) exits with 0 passed, 1 a usage or plan error (nothing\n"
         "was called), 2 no device, 7 a measurement outside its limits, 8 a step that could\n"
         "not measure (a fixture error), 5 a record that could not be written, 130\n"
-        "interrupted (the outputs put back first); the first of 130, 2, 8, 7, 5 wins.\n");
+        "interrupted (the outputs put back first); the first of 130, 2, 8, 7, 5 wins.\n"
+        "--sync-results exits with 0 every run sent (or there already), 1 a usage error or\n"
+        "an address with a password in it, 9 the line's database could not be reached or\n"
+        "failed on the way (the station keeps every run; call again to send the rest).\n");
 }
 
 } // namespace cli

@@ -17,6 +17,7 @@ enum class ExitCode : int {
     NotCaughtUp = 6,  // with --require-caught-up, a read after the first two came off pace
     LimitFailed = 7,  // a board test: a measurement outside its limits
     FixtureError = 8, // a board test: a step could not measure (wiring, signal, device refused)
+    NotSent = 9,      // --sync-results: the line's database could not be reached or failed
     Interrupted = 130,
 };
 

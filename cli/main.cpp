@@ -32,7 +32,7 @@ void chooseStopHandling(cli::StopSignals &stop, const cli::ParseOutcome &parsed,
     const cli::Options &o = parsed.options;
     const bool run = parsed.kind == cli::ParseOutcome::Kind::Run;
     stop.setChecked(run && !o.printDefaultPlan && !o.exportCsv && !o.listDevices && !o.lineReport &&
-                    o.summaryFile.isEmpty());
+                    o.summaryFile.isEmpty() && !o.syncResults);
     std::string partial;
     if (run && !o.printDefaultPlan && o.exportCsv && o.exportCsv->out != QLatin1String("-"))
         partial = recorder::partialCsvPath(o.exportCsv->out.toStdString());

@@ -13,7 +13,8 @@ const std::vector<ModeRow> &modeTable()
         {Mode::PrintDefaultPlan, QStringLiteral("print-default-plan"), 0},
         {Mode::ListDevices, QStringLiteral("list-devices"), 0},
         {Mode::LineReport, QStringLiteral("line-report"), 0},
-        {Mode::Summary, QStringLiteral("summary"), 0}};
+        {Mode::Summary, QStringLiteral("summary"), 0},
+        {Mode::SyncResults, QStringLiteral("sync-results"), 0}};
     return table;
 }
 

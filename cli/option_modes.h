@@ -8,7 +8,16 @@
 namespace cli {
 
 // What one call of the program does. --help and --version answer before any of them.
-enum class Mode { Run, BoardTest, ExportCsv, PrintDefaultPlan, ListDevices, LineReport, Summary };
+enum class Mode {
+    Run,
+    BoardTest,
+    ExportCsv,
+    PrintDefaultPlan,
+    ListDevices,
+    LineReport,
+    Summary,
+    SyncResults
+};
 
 // A set of modes: those an option belongs to.
 class Modes {
@@ -26,9 +35,9 @@ private:
     unsigned bits_ = 0;
 };
 
-inline constexpr Modes kEveryMode{Mode::Run,         Mode::BoardTest,
-                                  Mode::ExportCsv,   Mode::PrintDefaultPlan,
-                                  Mode::ListDevices, Mode::LineReport, Mode::Summary};
+inline constexpr Modes kEveryMode{
+    Mode::Run,         Mode::BoardTest,  Mode::ExportCsv, Mode::PrintDefaultPlan,
+    Mode::ListDevices, Mode::LineReport, Mode::Summary,   Mode::SyncResults};
 
 struct ModeRow {
     Mode mode;

@@ -279,10 +279,11 @@ void addBoardTestRows(std::vector<OptionRow> &rows)
                                             "--line-report: the line report as PDF."),
                              &BoardTestRequest::reportFile, &LineReportRequest::reportFile));
     rows.push_back({{QStringLiteral("results-db")},
-                    kBoardTest,
+                    {Mode::BoardTest, Mode::SyncResults},
                     QStringLiteral("FILE"),
                     QStringLiteral("The station's results database (SQLite) every board test is "
-                                   "stored in, whole or not at all. Default: "
+                                   "stored in, whole or not at all, and whose runs "
+                                   "--sync-results sends. Default: "
                                    "$XDG_DATA_HOME/ring-etest/results.sqlite "
                                    "(~/.local/share/ring-etest/results.sqlite)."),
                     [](Options &o, const QString &v) -> Error {
@@ -318,6 +319,27 @@ void addDeviceRows(std::vector<OptionRow> &rows)
                             return invalidValue(QStringLiteral("--device"), v,
                                                 QStringLiteral("an index from 0 to 31"));
                         o.deviceIndex = std::uint32_t(*n);
+                        return std::nullopt;
+                    }});
+}
+
+void addSyncRows(std::vector<OptionRow> &rows)
+{
+    rows.push_back({{QStringLiteral("sync-results")},
+                    {Mode::SyncResults},
+                    QStringLiteral("URL"),
+                    QStringLiteral("Instead of a run, send every board-test run of the station's "
+                                   "results database that the line's PostgreSQL at URL "
+                                   "(postgresql://USER@HOST/DB, or libpq's key=value pairs) does "
+                                   "not hold yet; the station keeps its copy. The password goes "
+                                   "in libpq's password file (~/.pgpass or PGPASSFILE) or a "
+                                   "service file (PGSERVICE), never in URL. Exit code 9 when the "
+                                   "server cannot be reached: call again later."),
+                    [](Options &o, const QString &v) -> Error {
+                        if (v.isEmpty())
+                            return invalidValue(QStringLiteral("--sync-results"), v,
+                                                QStringLiteral("the line's database URL"));
+                        o.syncResults = v;
                         return std::nullopt;
                     }});
 }
@@ -419,6 +441,7 @@ std::vector<OptionRow> buildTable()
     addBoardTestRows(rows);
     addDeviceRows(rows);
     addLineReportRows(rows);
+    addSyncRows(rows);
     return rows;
 }
 

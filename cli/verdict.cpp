@@ -93,6 +93,8 @@ QString verdictName(ExitCode code)
         return QStringLiteral("limit failed");
     case ExitCode::FixtureError:
         return QStringLiteral("fixture error");
+    case ExitCode::NotSent:
+        return QStringLiteral("not sent");
     case ExitCode::Interrupted:
         return QStringLiteral("interrupted");
     }

@@ -35,7 +35,7 @@ USES = {
     "board_test/test_window": ["board_test/report", "board_test/results", "widgets"],
     "viewer": ["core/recorder", "widgets"],
     "monitor": ["core/recorder", "widgets", "viewer"],
-    "cli": ["board_test/report", "board_test/line_report"],
+    "cli": ["board_test/report", "board_test/line_report", "board_test/results"],
     "window/resources": [],
     "window/digital_io": ["interface"],
     "window/analog_out": ["core/common"],

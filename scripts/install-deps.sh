@@ -15,6 +15,7 @@ packages=(
   util-linux  # setpriv: the recording tests of a folder an ordinary user may not write
   hdf5-tools  # h5clear: a test follows the advice a recording that could not be closed gives
   libcomedi-dev  # the device library over comedi, for real boards
+  libpq-dev postgresql  # the line's database: libpq, and a real server for its tests
   libfftw3-dev libeigen3-dev  # the board test: FFTs and fits
   libsqlite3-dev  # the station's results database
   poppler-utils  # the board test's PDF report read back in tests (pdftotext, pdfinfo)

@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char *kSetpriv[] = {"/usr/bin/setpriv", "/bin/setpriv"};
 
-// The first folder on the way to `path` that others may not pass through, or "".
+} // namespace
+
 std::string firstClosedFolder(const std::filesystem::path &path)
 {
     for (std::filesystem::path at = path; !at.empty(); at = at.parent_path()) {
@@ -24,8 +25,6 @@ std::string firstClosedFolder(const std::filesystem::path &path)
     }
     return {};
 }
-
-} // namespace
 
 Unprivileged unprivileged()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct Unprivileged {
 };
 
 Unprivileged unprivileged();
+
+// The first folder on the way to `path` that others may not pass through, or "".
+std::string firstClosedFolder(const std::filesystem::path &path);
 
 // A folder beside `parent`'s files that an ordinary user may read but not write: mode 0555 in
 // a parent opened to all (root makes its temporary folders 0700). Returns its path.

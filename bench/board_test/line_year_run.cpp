@@ -1,0 +1,160 @@
+// A line's year in the results databases: runs of the default plan's size written into a
+// station's SQLite file, sent to a PostgreSQL server started here (as the tests start theirs),
+// and the line report's figures from both. Prints one line per figure.
+//
+//   line_year_run [--runs N] [--samples N] [--keep FOLDER]
+#include "generated_runs.h"
+#include "line_figures.h"
+#include "postgres_server.h"
+#include "run_store.h"
+#include "run_sync.h"
+#include "server_database.h"
+#include "sqlite_database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+using results::Database;
+
+struct Settings {
+    int runs = 200000;
+    int samples = 300; // station writes timed one by one, into the full year
+    QString keep;      // keep the station's file here
+};
+
+Settings settingsOf(const QStringList &args)
+{
+    Settings s;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--runs"))
+            s.runs = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--samples"))
+            s.samples = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--keep"))
+            s.keep = args[i + 1];
+    }
+    return s;
+}
+
+double seconds(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+std::int64_t rows(Database &db, const char *table)
+{
+    return results::toInt(
+        db.query(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).at(0).at(0));
+}
+
+// The station's own write of one run, as a finished board test makes it (the file opened, in
+// WAL mode with full syncs, the run written in one transaction).
+void timeStationWrites(const QString &file, const Settings &s)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < s.samples; ++i) {
+        const board_test::BoardTestResult result = line_test::generatedResult(s.runs + i);
+        results::StationRun run{
+            &result, results::newRunId(), QStringLiteral("station-a"), QStringLiteral("op"), 0, {}};
+        QElapsedTimer t;
+        t.start();
+        if (const auto failed = results::storeRun(file, run)) {
+            std::fprintf(stderr, "line_year_run: %s\n", qPrintable(*failed));
+            return;
+        }
+        ms.push_back(seconds(t) * 1000);
+    }
+    const double first = ms.front(); // the file's pages not yet in memory
+    std::sort(ms.begin(), ms.end());
+    std::printf("station insert per run (storeRun: opened, WAL, full sync, into %d runs): median "
+                "%.2f ms, p95 %.2f ms, max %.2f ms, the first %.2f ms, over %d runs (goal < 20 "
+                "ms)\n",
+                s.runs, ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), first, s.samples);
+}
+
+void timeReport(const char *name, Database &db)
+{
+    for (const bool values : {false, true}) {
+        QElapsedTimer t;
+        t.start();
+        const results::LineFigures f = results::lineFigures(db, {}, values);
+        std::printf("line report %-10s %s: %.2f s (goal < 2 s): %d runs, %d units, %zu "
+                    "measurements, %zu retested\n",
+                    name, values ? "with every value (histograms, run charts)" : "figures only",
+                    seconds(t), f.yield.runs, f.yield.units, f.measurements.size(),
+                    f.retests.size());
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as it comes, also into a file
+    const Settings s = settingsOf(app.arguments());
+    pg_test::PostgresServer server({"shared_buffers=512MB", "work_mem=64MB"});
+    if (!server.refusal().empty()) {
+        std::fprintf(stderr, "line_year_run: no PostgreSQL server: %s\n", server.refusal().c_str());
+        return 2;
+    }
+    const QString file = QString::fromStdString(server.folder()) + "/station.sqlite";
+    {
+        results::SqliteDatabase station(file);
+        // Made fast only for making the year; the station's own writes are timed below.
+        station.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        QElapsedTimer t;
+        t.start();
+        line_test::writeGeneratedRuns(station, 0, s.runs, QStringLiteral("station-a"));
+        std::printf("station year: %d runs, %lld steps, %lld measurements written in %.1f s, "
+                    "file %.0f MiB\n",
+                    s.runs, (long long)rows(station, "step"),
+                    (long long)rows(station, "measurement"), seconds(t),
+                    double(QFileInfo(file).size()) / 1048576.0);
+    }
+    timeStationWrites(file, s);
+
+    if (server.createRole("station", "bench-password") != "" ||
+        server.createDatabase("line", "station") != "")
+        return 2;
+    const std::string pgpass = server.folder() + "/pgpass";
+    std::ofstream(pgpass) << "*:*:*:station:bench-password\n";
+    chmod(pgpass.c_str(), 0600);
+    setenv("PGPASSFILE", pgpass.c_str(), 1);
+    const QString url = QString::fromStdString(server.url("line", "station"));
+    results::SqliteDatabase station(file, results::OpenMode::ExistingOnly);
+    std::unique_ptr<Database> line = results::openServerDatabase(url);
+    for (const char *turn : {"first", "again"}) {
+        QElapsedTimer t;
+        t.start();
+        const results::SyncOutcome o = results::syncRuns(station, *line);
+        const double took = seconds(t);
+        if (!o.failure.isEmpty()) {
+            std::fprintf(stderr, "line_year_run: %s\n", qPrintable(o.failure));
+            return 1;
+        }
+        const double rowsSent = double(o.sent) * (1 + 6 + line_test::kMeasurementsPerRun + 1);
+        std::printf("sync %-5s: %d runs sent, %d there already, in %.1f s: %.0f runs/s, %.0f "
+                    "rows/s\n",
+                    turn, o.sent, o.alreadyThere, took, o.sent / took, rowsSent / took);
+    }
+    line->exec(QStringLiteral("ANALYZE"));
+    std::printf("line database: %lld runs, %lld measurements\n", (long long)rows(*line, "run"),
+                (long long)rows(*line, "measurement"));
+    timeReport("sqlite", station);
+    timeReport("postgresql", *line);
+    if (!s.keep.isEmpty())
+        QFile::copy(file, s.keep + "/station.sqlite");
+    return 0;
+}

@@ -1,0 +1,112 @@
+// The line report's figures from the line's PostgreSQL equal those from the station's SQLite
+// file for the same runs: the same queries on both databases.
+#include "generated_runs.h"
+#include "line_figures.h"
+#include "line_server.h"
+#include "run_sync.h"
+#include "sqlite_database.h"
+
+#include <cmath>
+
+namespace results {
+namespace {
+
+// Aggregates over reals may differ in their last bits between the two databases' sums.
+void expectClose(double a, double b, const std::string &what)
+{
+    EXPECT_NEAR(a, b, 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)})) << what;
+}
+
+void expectClose(const std::optional<double> &a, const std::optional<double> &b,
+                 const std::string &what)
+{
+    ASSERT_EQ(a.has_value(), b.has_value()) << what;
+    if (a)
+        expectClose(*a, *b, what);
+}
+
+void expectSameFigures(const LineFigures &s, const LineFigures &l)
+{
+    EXPECT_EQ(s.yield.units, l.yield.units);
+    EXPECT_EQ(s.yield.firstPassUnits, l.yield.firstPassUnits);
+    EXPECT_EQ(s.yield.finalPassUnits, l.yield.finalPassUnits);
+    EXPECT_EQ(s.yield.runs, l.yield.runs);
+    EXPECT_EQ(s.yield.passedRuns, l.yield.passedRuns);
+    EXPECT_EQ(s.yield.interruptedRuns, l.yield.interruptedRuns);
+    EXPECT_EQ(s.yield.passedByAttempt, l.yield.passedByAttempt);
+    ASSERT_EQ(s.measurements.size(), l.measurements.size());
+    for (std::size_t i = 0; i < s.measurements.size(); ++i) {
+        const MeasurementFigures &a = s.measurements[i], &b = l.measurements[i];
+        const std::string what =
+            (a.step + QLatin1Char('/') + a.name + QLatin1Char('/') + a.takenOn).toStdString();
+        EXPECT_EQ(a.step, b.step) << what;
+        EXPECT_EQ(a.name, b.name) << what;
+        EXPECT_EQ(a.takenOn, b.takenOn) << what;
+        EXPECT_EQ(a.units, b.units) << what;
+        EXPECT_EQ(a.low, b.low) << what;
+        EXPECT_EQ(a.high, b.high) << what;
+        EXPECT_EQ(a.count, b.count) << what;
+        EXPECT_EQ(a.failed, b.failed) << what;
+        expectClose(a.mean, b.mean, what);
+        expectClose(a.sd, b.sd, what);
+        expectClose(a.cpk, b.cpk, what);
+        EXPECT_EQ(a.values, b.values) << what;
+    }
+    ASSERT_EQ(s.pareto.size(), l.pareto.size());
+    for (std::size_t i = 0; i < s.pareto.size(); ++i) {
+        EXPECT_EQ(s.pareto[i].fixtureError, l.pareto[i].fixtureError);
+        EXPECT_EQ(s.pareto[i].step, l.pareto[i].step);
+        EXPECT_EQ(s.pareto[i].what, l.pareto[i].what);
+        EXPECT_EQ(s.pareto[i].count, l.pareto[i].count);
+    }
+    ASSERT_EQ(s.retests.size(), l.retests.size());
+    for (std::size_t i = 0; i < s.retests.size(); ++i) {
+        EXPECT_EQ(s.retests[i].serial, l.retests[i].serial);
+        EXPECT_EQ(s.retests[i].verdicts, l.retests[i].verdicts);
+        EXPECT_EQ(s.retests[i].firstUtc, l.retests[i].firstUtc);
+        EXPECT_EQ(s.retests[i].lastUtc, l.retests[i].lastUtc);
+    }
+}
+
+using LineFiguresServerTest = LineServerTest;
+
+TEST_F(LineFiguresServerTest, TheServerGivesTheStationsFiguresForTheSameRuns)
+{
+    SqliteDatabase station(stationFile("station"));
+    line_test::writeGeneratedRuns(station, 0, 100, QStringLiteral("station-a"));
+    auto db = line();
+    // 3400 measurements in one transaction: more than one statement's worth of rows.
+    ASSERT_EQ(syncRuns(station, *db).failure, QString());
+    const std::vector<LineSelection> selections{
+        {},
+        {QStringLiteral("default"), QString(), QString(), QString()},
+        {QString(), QStringLiteral("2026-01-01T00:30:00.000Z"),
+         QStringLiteral("2026-01-01T02:00:00.000Z"), QString()},
+        {QStringLiteral("no such plan"), QString(), QString(), QString()},
+    };
+    for (const LineSelection &selection : selections) {
+        SCOPED_TRACE(selection.plan.toStdString() + " " + selection.fromUtc.toStdString());
+        const LineFigures fromStation = lineFigures(station, selection, true);
+        const LineFigures fromLine = lineFigures(*db, selection, true);
+        expectSameFigures(fromStation, fromLine);
+        if (selection.plan.isEmpty()) {
+            EXPECT_GT(fromLine.yield.runs, 0);
+            EXPECT_FALSE(fromLine.pareto.empty()); // the failing runs are there
+            EXPECT_FALSE(fromLine.retests.empty());
+        }
+    }
+    // One board's history.
+    const LineSelection board{QString(), QString(), QString(), QStringLiteral("SN000008")};
+    const auto a = serialHistory(station, board), b = serialHistory(*db, board);
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].runId, b[i].runId);
+        EXPECT_EQ(a[i].verdict, b[i].verdict);
+        EXPECT_EQ(a[i].failures, b[i].failures);
+        expectClose(a[i].seconds, b[i].seconds, "seconds");
+    }
+}
+
+} // namespace
+} // namespace results
