@@ -50,6 +50,9 @@ public:
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() noexcept = 0;
+    // Inside a transaction: other connections' schema changes wait until it ends. A station's
+    // file has one writer; the line's server has many stations finding it empty at once.
+    virtual void lockSchema() {}
     // For messages: a file, or a server's address without its password.
     virtual QString location() const = 0;
 

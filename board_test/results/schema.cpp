@@ -65,7 +65,8 @@ const std::vector<QStringList> &migrations()
         // read, in the order they are grouped.
         {
             QStringLiteral("CREATE INDEX measurement_by_key ON measurement (step_index, name,"
-                           " taken_on, units, low_limit, high_limit, outcome, value, measurement_index, run_id)"),
+                           " taken_on, units, low_limit, high_limit, outcome, value, "
+                           "measurement_index, run_id)"),
         },
     };
     return steps;
@@ -109,6 +110,7 @@ int schemaVersion(Database &db)
 void migrate(Database &db, int upTo)
 {
     Transaction t(db);
+    db.lockSchema();
     createVersionTable(db);
     const int from = readVersion(db);
     refuseNewer(db, from);

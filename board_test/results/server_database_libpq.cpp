@@ -206,9 +206,16 @@ public:
         if (PQtransactionStatus(c_.get()) != PQTRANS_IDLE)
             PQclear(PQexec(c_.get(), "ROLLBACK"));
     }
+    void lockSchema() override
+    {
+        // Held to the transaction's end; the key is this program's own.
+        prepare(QStringLiteral("SELECT pg_advisory_xact_lock($1)"))
+            ->forEach({kSchemaLockKey}, [](const Row &) {});
+    }
     QString location() const override { return c_.location(); }
 
 private:
+    static constexpr std::int64_t kSchemaLockKey = 0x72696e6765746573; // "ringetes"
     Connection c_;
     unsigned statements_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace results {
 namespace {
@@ -104,6 +105,32 @@ TEST_F(ServerDatabaseTest, TheServerGetsTheStationsSchemaAndTheSyncCopiesEveryCo
             columns << toText(row.at(0));
         EXPECT_EQ(columns, t.columns) << t.name.toStdString();
     }
+}
+
+// Stations that find the server empty at the same moment: each makes or finds the schema, none
+// fails, and the version is written once.
+TEST_F(ServerDatabaseTest, StationsMigratingAtOnceAllSucceed)
+{
+    constexpr int kStations = 6;
+    std::vector<std::unique_ptr<Database>> stations;
+    for (int i = 0; i < kStations; ++i)
+        stations.push_back(line());
+    std::vector<std::string> failures(kStations);
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < kStations; ++i)
+            threads.emplace_back([&, i] {
+                try {
+                    migrate(*stations[std::size_t(i)]);
+                } catch (const DatabaseError &e) {
+                    failures[std::size_t(i)] = e.what();
+                }
+            });
+    }
+    for (int i = 0; i < kStations; ++i)
+        EXPECT_EQ(failures[std::size_t(i)], "") << "station " << i;
+    EXPECT_EQ(schemaVersion(*line()), kSchemaVersion);
+    EXPECT_EQ(line()->query(QStringLiteral("SELECT version FROM schema_version")).size(), 1u);
 }
 
 TEST_F(ServerDatabaseTest, TheRoleLogsInWithThePasswordFileOnlyAndAWrongOneIsToldWithoutIt)
