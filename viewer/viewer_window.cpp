@@ -217,7 +217,7 @@ void ViewerWindow::askToOpen()
 
 bool ViewerWindow::beingWritten() const
 {
-    // This process's recorder knows best; another's writer is as the view saw it at open.
+    // This process's recorder knows best; another's writer is as the view's last refresh saw it.
     return view_.isOpen() && (stillWritten_ ? stillWritten_() : view_.beingWritten());
 }
 

@@ -146,6 +146,24 @@ bool RecordingView::State::prepareSummary(const ViewProgress &progress)
     return buildFrom(0, progress) && attachBuilt();
 }
 
+void RecordingView::State::letGo()
+{
+    // The reader's handles go first: the library opens a file once per process.
+    levels.reset(channels, levels.shape(), nullptr, &runs, {});
+    fileSummary.reset();
+    reader.close();
+}
+
+bool RecordingView::State::checkWriter()
+{
+    letGo();
+    const bool held = heldByWriter(path);
+    if (!reopen())
+        return false;
+    beingWritten = held || inWriterMode(reader.file());
+    return true;
+}
+
 bool RecordingView::State::reopen()
 {
     if (!reader.open(path))
@@ -209,7 +227,12 @@ bool RecordingView::refresh()
         return false;
     if (!d.levels.update())
         return d.fail(d.path + " is not a recording: " + d.levels.error());
-    return d.runs.recordedScans() != before || d.endScan != endBefore;
+    const auto grew = [&] { return d.runs.recordedScans() != before || d.endScan != endBefore; };
+    // A writer that added nothing since may have closed the file (its last rows are read on
+    // reopening); one that was killed leaves the file marked open, so it stays being written.
+    if (d.beingWritten && !grew() && !d.checkWriter())
+        return false;
+    return grew();
 }
 
 bool RecordingView::isOpen() const

@@ -116,8 +116,10 @@ public:
     // Follows a file still being written: sees the rows, gaps and summary entries flushed since
     // the last call. Returns whether the recording grew; false with error() on a fault.
     bool refresh();
-    // Whether a writer held the file when it was opened (it may grow; markers cannot be saved
-    // while it does).
+    // Whether a writer holds the file (it may grow; markers cannot be saved while it does): as
+    // seen at open, and again by refresh() once a refresh finds nothing new, so a writer that
+    // closed the file is noticed. A writer that died without closing it leaves the file
+    // marked open: such a file stays being written.
     bool beingWritten() const;
 
     // `columnCount` columns over [firstScan, endScan) of the channels asked for (0-based),

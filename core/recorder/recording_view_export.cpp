@@ -43,9 +43,7 @@ bool RecordingView::exportCsv(std::uint64_t firstScan, std::uint64_t endScan,
     if (progress)
         options.progress = [&progress](const CsvProgress &p) { progress(p.fraction); };
     // The export reads through its own handle; the library opens a file once per process.
-    d.levels.reset(d.channels, d.levels.shape(), nullptr, &d.runs, {});
-    d.fileSummary.reset();
-    d.reader.close();
+    d.letGo();
     const CsvResult result = recorder::exportCsv(d.path, out, options);
     if (!d.reopen()) {
         d.open = false;

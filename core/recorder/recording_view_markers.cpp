@@ -141,10 +141,7 @@ bool RecordingView::saveMarkers()
     d.error.clear();
     const std::vector<ViewMarker> markers = d.markers;
     const std::optional<ViewSpan> view = d.lastView;
-    // The reader's handle goes first: the library opens a file once per process.
-    d.levels.reset(d.channels, d.levels.shape(), nullptr, &d.runs, {});
-    d.fileSummary.reset();
-    d.reader.close();
+    d.letGo();
     const H5Plist access(H5Pcreate(H5P_FILE_ACCESS));
     H5Pset_libver_bounds(access.get(), H5F_LIBVER_LATEST, H5F_LIBVER_LATEST);
     bool saved = false;

@@ -62,8 +62,12 @@ struct RecordingView::State {
     // Reads through the file's summary; through the built one once there is one.
     bool attachFileSummary();
     bool attachBuilt();
+    // Closes the file, keeping what was read and built.
+    void letGo();
     // Opens the file again after it was let go (to save into it), keeping what was built.
     bool reopen();
+    // Lets the file go and opens it again to see whether a writer still holds it.
+    bool checkWriter();
     bool readMarkers();
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace recorder {
 
@@ -13,6 +14,9 @@ namespace {
 // The most bytes of a level's entries made here rather than read: a writer flushes every half
 // second, so a sound file lags by one batch, never by this much.
 constexpr std::uint64_t kMaxMadeBytes = 8u << 20;
+// The most bytes of a level's stored entries kept in memory: a whole view of 1920 columns reads
+// at most about 30,000 entries from a level; all levels together keep at most 16/15 of this.
+constexpr std::uint64_t kMaxCachedBytes = 8u << 20;
 // Bytes of scans read at once.
 constexpr std::uint64_t kRawPieceBytes = 4u << 20;
 
@@ -64,6 +68,7 @@ void SummaryLevels::reset(int channels, SummaryShape shape, SummaryStore *store,
     trusted_.assign(levels, 0);
     ends_.assign(levels, 0);
     tails_.assign(levels, {});
+    stored_.assign(levels, {});
     lagging_ = false;
     error_.clear();
 }
@@ -170,7 +175,13 @@ bool SummaryLevels::read(int level, std::uint64_t first, std::uint64_t count,
     }
     // From the store, checked.
     const std::uint64_t stored = first < trusted_[i] ? std::min(count, trusted_[i] - first) : 0;
-    if (stored > 0) {
+    bool cached = false;
+    if (stored > 0 && !cacheStored(level, cached))
+        return false;
+    if (cached) {
+        std::copy_n(stored_[i].data() + std::size_t(first) * rowFloats,
+                    std::size_t(stored) * rowFloats, out.data());
+    } else if (stored > 0) {
         if (!store_->read(level, first, stored, out.data()))
             return fail("its summary cannot be read");
         if (const auto fault = entriesFault(out.data(), {counts.data(), stored}, channels_, level))
@@ -185,6 +196,37 @@ bool SummaryLevels::read(int level, std::uint64_t first, std::uint64_t count,
                         dst);
         else
             putTotals(std::vector<EntryTotals>(std::size_t(channels_)), dst);
+    }
+    return true;
+}
+
+bool SummaryLevels::cacheStored(int level, bool &cached)
+{
+    const auto i = std::size_t(level);
+    const std::size_t rowFloats = std::size_t(channels_) * layout::kSummaryValues;
+    cached = trusted_[i] * rowFloats * sizeof(float) <= kMaxCachedBytes;
+    std::vector<float> &cache = stored_[i];
+    const std::uint64_t have = cache.size() / rowFloats;
+    if (!cached || have >= trusted_[i])
+        return true;
+    // Entries once whole never change: only those the store gained since are read.
+    const std::uint64_t n = trusted_[i] - have;
+    const std::uint64_t block = blockScans(level);
+    std::vector<std::uint64_t> counts(static_cast<std::size_t>(n));
+    for (std::uint64_t k = 0; k < n; ++k) {
+        const std::uint64_t a = origin_ + (have + k) * block;
+        counts[k] = runs_->count(a, a + block);
+    }
+    cache.resize(std::size_t(trusted_[i]) * rowFloats);
+    float *more = cache.data() + std::size_t(have) * rowFloats;
+    std::optional<std::string> fault;
+    if (!store_->read(level, have, n, more))
+        fault = "its summary cannot be read";
+    else
+        fault = entriesFault(more, counts, channels_, level);
+    if (fault) {
+        cache.resize(std::size_t(have) * rowFloats);
+        return fail(*fault);
     }
     return true;
 }

@@ -49,6 +49,9 @@ private:
     bool fail(const std::string &what);
     bool makeFirstTail();
     bool makeTail(int level);
+    // Keeps a small level's stored entries in memory, checked once: a whole view then costs
+    // the same whether the file's pages are cached or not. `cached` false: too large to keep.
+    bool cacheStored(int level, bool &cached);
 
     int channels_ = 0;
     SummaryShape shape_;
@@ -59,6 +62,7 @@ private:
     std::vector<std::uint64_t> trusted_; // entries read from the store, per level
     std::vector<std::uint64_t> ends_;    // entries in all, per level
     std::vector<std::vector<float>> tails_;
+    std::vector<std::vector<float>> stored_; // entries [0, n) of a small level, checked
     bool lagging_ = false;
     std::string error_;
 };

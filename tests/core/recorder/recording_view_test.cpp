@@ -317,9 +317,21 @@ TEST(RecordingView, FollowsARecordingThisProcessIsWritingAndSavesOnlyOnceItIsClo
     ASSERT_TRUE(view.open(path)) << view.error();
     EXPECT_TRUE(view.beingWritten());
     EXPECT_EQ(view.recordedScans(), 1000u);
+    // Columns of the whole count every scan, before and after the file grew (the entries kept
+    // in memory grow with it).
+    const auto countedScans = [&](std::uint64_t end) {
+        const recorder::ViewColumns got = view.columns(std::vector<int>{1}, 0, end, 8);
+        std::uint64_t n = 0;
+        for (const recorder::ViewColumn &c : got.perChannel.at(0))
+            n += c.count;
+        EXPECT_EQ(got.entryScans, 64u);
+        return n;
+    };
+    EXPECT_EQ(countedScans(1000), 1000u) << view.error();
     writeReads(10, 20);
     EXPECT_TRUE(view.refresh()) << view.error();
     EXPECT_EQ(view.recordedScans(), 2000u);
+    EXPECT_EQ(countedScans(2000), 2000u) << view.error();
     EXPECT_EQ(view.spanStatistics(0, 2000)[1].count, 2000u);
     view.setMarkers({{5, "here"}});
     EXPECT_FALSE(view.saveMarkers());

@@ -128,6 +128,42 @@ TEST(RecordingFollow, AViewOfARecordingBeingWrittenSeesItGrowAndCannotSaveIntoIt
     EXPECT_TRUE(view.isOpen());
     driver.kill(SIGKILL);
     EXPECT_EQ(driver.wait(10s), 128 + SIGKILL);
+    // Killed, the writer left the file marked open: a refresh that finds nothing new still
+    // tells it from a closed one.
+    view.refresh();
+    EXPECT_FALSE(view.refresh()) << view.error();
+    EXPECT_TRUE(view.isOpen());
+    EXPECT_TRUE(view.beingWritten());
+}
+
+TEST(RecordingFollow, AViewNoticesThatTheWriterOfAnotherProcessClosedTheFile)
+{
+    TempFolder folder;
+    const std::string path = folder.file("closed.h5");
+    ChildProcess driver(
+        {.argv = {kTwin, "--preset", "31k", "--json", "--record", path, "--seconds", "3"},
+         .stderrFile = folder.file("driver.err")});
+    ASSERT_TRUE(driver.waitForLines(1, 10s)) << fileText(folder.file("driver.err"));
+    recorder::RecordingView view;
+    ASSERT_TRUE(view.open(path)) << view.error();
+    EXPECT_TRUE(view.beingWritten());
+    ASSERT_EQ(driver.wait(60s), 0) << fileText(folder.file("driver.err"));
+    EXPECT_TRUE(waitFor([&] {
+        view.refresh();
+        return !view.beingWritten();
+    })) << view.error();
+    EXPECT_TRUE(view.error().empty()) << view.error();
+    EXPECT_TRUE(view.isOpen());
+    // Every scan the writer wrote is in the view, and the markers can be saved now.
+    recorder::RecordingReader reader;
+    ASSERT_TRUE(reader.open(path)) << reader.error();
+    EXPECT_EQ(view.recordedScans(), reader.scanRows());
+    reader.close();
+    const auto stats = view.spanStatistics(view.firstScan(), view.endScan());
+    ASSERT_EQ(stats.size(), std::size_t(view.channels())) << view.error();
+    EXPECT_EQ(stats[0].count, view.recordedScans());
+    view.setMarkers({{view.firstScan(), "closed"}});
+    EXPECT_TRUE(view.saveMarkers()) << view.error();
 }
 
 TEST(RecordingOverrun, TheScansAnOverrunDiscardedAreOneExactGapOfTheFile)

@@ -13,9 +13,12 @@
 #include <QString>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -363,6 +366,44 @@ TEST_F(ViewerE2E, FromTheStreamMonitorViewFollowsTheRecordingBeingMade)
     // Everything the run delivered is in the view now: the description's end is the file's.
     EXPECT_NE(traceDescription().find("0.000 s to"), std::string::npos) << traceDescription();
     moveCursorsAndReadFiguresOf(viewer, false);
+}
+
+TEST_F(ViewerE2E, FromTheCommandLineARecordingOfAnotherProcessIsFollowedUntilItsWriterCloses)
+{
+    const std::string live = folder_ + "/live.h5";
+    e2e::Launch twin;
+    twin.argv = {kTwin, "--preset", "31k", "--record", live, "--seconds", "120"};
+    const pid_t writer = e2e::spawn(twin);
+    ASSERT_GT(writer, 0);
+    bool reaped = false;
+    const std::unique_ptr<void, std::function<void(void *)>> reap(&reaped, [&](void *) {
+        if (!reaped)
+            e2e::stop(writer);
+    });
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] { return std::filesystem::exists(live) && std::filesystem::file_size(live) > 100'000; },
+        kWait));
+    e2e::ProgramOptions options;
+    options.arguments = {"--view", live};
+    program = std::make_unique<e2e::Program>(desktop, options);
+    ASSERT_NE(x.waitForWindow("live.h5 - Recording Viewer", kWait), 0u);
+    const auto info = [&] {
+        const e2e::AccessibleNode *n = e2e::findNode(tree(), "label", "Recording shown");
+        return n ? n->text : std::string();
+    };
+    EXPECT_TRUE(
+        e2e::waitUntil([&] { return info().find("being written") != std::string::npos; }, kWait))
+        << info();
+    // SIGTERM ends the twin's run cleanly: it closes the file.
+    kill(writer, SIGTERM);
+    const e2e::Ending end = e2e::waitForEnd(writer, Millis(60000));
+    reaped = end.ended;
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.exitCode, 130);
+    EXPECT_TRUE(
+        e2e::waitUntil([&] { return info().find("being written") == std::string::npos; }, kWait))
+        << info();
+    EXPECT_NE(info().find("live.h5"), std::string::npos) << info();
 }
 
 } // namespace
