@@ -354,7 +354,10 @@ TEST_F(ViewerE2E, FromTheStreamMonitorViewFollowsTheRecordingBeingMade)
         const e2e::AccessibleNode *n = e2e::findNode(tree(), "label", "Recording shown");
         return n ? n->text : std::string();
     };
-    EXPECT_NE(info().find("being written"), std::string::npos) << info();
+    // The label is read over the bus, which may answer before the window has told it.
+    EXPECT_TRUE(
+        e2e::waitUntil([&] { return info().find("being written") != std::string::npos; }, kWait))
+        << info();
     // The viewer covers the main window (no window manager): End as an assistive tool presses it.
     ASSERT_TRUE(a11y.doAction(program->pid(), "push button", "End Continuous Acquisition"));
     ASSERT_TRUE(program->waitForTrace(
