@@ -16,6 +16,10 @@
 #include <fstream>
 #include <memory>
 #include <numeric>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
 
 using namespace view_test;
 
@@ -366,11 +370,23 @@ TEST(RecordingView, ReadsATableOfManyShortReadsInPieces)
     EXPECT_EQ(stats[0].max, t.max);
 }
 
-std::string python(const std::string &args)
+// Runs one check of check_recording.py without a shell, so that paths with spaces stay whole;
+// "" when it holds.
+std::string python(std::vector<std::string> args)
 {
-    const std::string command =
-        std::string(RECORDER_PYTHON) + " " + CHECK_RECORDING_PY + " " + args;
-    return std::system(command.c_str()) == 0 ? "" : "failed: " + command;
+    args.insert(args.begin(), {RECORDER_PYTHON, CHECK_RECORDING_PY});
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    int status = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(child, &status, 0) != child)
+        return "could not run " + args[0];
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return "";
+    return "failed: " + args[1] + " " + args[2] + " (status " + std::to_string(status) + ")";
 }
 
 TEST(RecordingViewMarkers, AreSavedOnlyOnRequestAndReadBackByH5pyAndTheView)
@@ -418,9 +434,9 @@ TEST(RecordingViewMarkers, AreSavedOnlyOnRequestAndReadBackByH5pyAndTheView)
     ASSERT_EQ(again.markers().size(), 1u);
     EXPECT_EQ(again.markers()[0].note.size(), recorder::kMaxMarkerNoteBytes);
     // Still a recording for h5py and the CSV export.
-    EXPECT_EQ(python("markers " + path + " 1 " + std::string(recorder::kMaxMarkerNoteBytes, 'x')),
+    EXPECT_EQ(python({"markers", path, "1", std::string(recorder::kMaxMarkerNoteBytes, 'x')}),
               "");
-    EXPECT_EQ(python("summary " + path), "");
+    EXPECT_EQ(python({"summary", path}), "");
     const recorder::CsvResult csv = recorder::exportCsv(path, folder.file("all.csv"));
     ASSERT_TRUE(csv.ok) << csv.error;
     EXPECT_EQ(csv.lines, w.index.size());
