@@ -434,8 +434,7 @@ TEST(RecordingViewMarkers, AreSavedOnlyOnRequestAndReadBackByH5pyAndTheView)
     ASSERT_EQ(again.markers().size(), 1u);
     EXPECT_EQ(again.markers()[0].note.size(), recorder::kMaxMarkerNoteBytes);
     // Still a recording for h5py and the CSV export.
-    EXPECT_EQ(python({"markers", path, "1", std::string(recorder::kMaxMarkerNoteBytes, 'x')}),
-              "");
+    EXPECT_EQ(python({"markers", path, "1", std::string(recorder::kMaxMarkerNoteBytes, 'x')}), "");
     EXPECT_EQ(python({"summary", path}), "");
     const recorder::CsvResult csv = recorder::exportCsv(path, folder.file("all.csv"));
     ASSERT_TRUE(csv.ok) << csv.error;

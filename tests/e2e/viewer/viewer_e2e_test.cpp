@@ -351,7 +351,8 @@ TEST_F(ViewerE2E, FromTheStreamMonitorViewFollowsTheRecordingBeingMade)
         kWait))
         << "the view did not follow the recording";
     const auto info = [&] {
-        const e2e::AccessibleNode *n = e2e::findNode(tree(), "label", "Recording shown");
+        const std::vector<e2e::AccessibleNode> nodes = tree(); // n points into it
+        const e2e::AccessibleNode *n = e2e::findNode(nodes, "label", "Recording shown");
         return n ? n->text : std::string();
     };
     // The label is read over the bus, which may answer before the window has told it.
@@ -391,7 +392,8 @@ TEST_F(ViewerE2E, FromTheCommandLineARecordingOfAnotherProcessIsFollowedUntilIts
     program = std::make_unique<e2e::Program>(desktop, options);
     ASSERT_NE(x.waitForWindow("live.h5 - Recording Viewer", kWait), 0u);
     const auto info = [&] {
-        const e2e::AccessibleNode *n = e2e::findNode(tree(), "label", "Recording shown");
+        const std::vector<e2e::AccessibleNode> nodes = tree(); // n points into it
+        const e2e::AccessibleNode *n = e2e::findNode(nodes, "label", "Recording shown");
         return n ? n->text : std::string();
     };
     EXPECT_TRUE(
