@@ -40,8 +40,9 @@ int report(results::Database &db, const LineReportRequest &request, bool json, E
                 ok = said(env, *why);
         return int(ok ? ExitCode::Passed : ExitCode::ReportFailed);
     }
-    const results::LineFigures figures =
-        results::lineFigures(db, selection, !request.reportFile.isEmpty());
+    results::LineFigures figures = results::lineFigures(db, selection);
+    if (!request.reportFile.isEmpty())
+        results::addCharts(db, selection, figures);
     ok = env.out.write(json ? QJsonDocument(results::lineReportJson(figures, selection)).toJson()
                             : results::lineReportText(figures).toUtf8());
     if (!request.reportFile.isEmpty())

@@ -85,15 +85,17 @@ void timeStationWrites(const QString &file, const Settings &s)
 
 void timeReport(const char *name, Database &db)
 {
-    for (const bool values : {false, true}) {
+    for (const bool charts : {false, true}) {
         QElapsedTimer t;
         t.start();
-        const results::LineFigures f = results::lineFigures(db, {}, values);
-        std::printf("line report %-10s %s: %.2f s (goal < 2 s): %d runs, %d units, %zu "
-                    "measurements, %zu retested\n",
-                    name, values ? "with every value (histograms, run charts)" : "figures only",
-                    seconds(t), f.yield.runs, f.yield.units, f.measurements.size(),
-                    f.retests.size());
+        results::LineFigures f = results::lineFigures(db, {});
+        if (charts)
+            results::addCharts(db, {}, f);
+        std::printf(
+            "line report %-10s %s: %.2f s (goal < 2 s): %d runs, %d units, %zu "
+            "measurements, %zu retested\n",
+            name, charts ? "with charts (histograms, run charts in the database)" : "figures only",
+            seconds(t), f.yield.runs, f.yield.units, f.measurements.size(), f.retests.size());
     }
 }
 

@@ -9,28 +9,22 @@ namespace {
 using board_test_plots::CurveStyle;
 using board_test_plots::Plot;
 
-// The span the histogram covers: the values and the limits, a little wider than both.
-std::pair<double, double> spanOf(const results::MeasurementFigures &m)
-{
-    double low = INFINITY, high = -INFINITY;
-    for (const double v : m.values) {
-        low = std::min(low, v);
-        high = std::max(high, v);
-    }
-    for (const auto &limit : {m.low, m.high})
-        if (limit) {
-            low = std::min(low, *limit);
-            high = std::max(high, *limit);
-        }
-    if (!std::isfinite(low))
-        return {0, 1};
-    const double pad = high > low ? (high - low) * 0.05 : std::max(std::abs(low) * 0.05, 0.5);
-    return {low - pad, high + pad};
-}
-
 board_test::Curve limitLine(const QString &name, double y, std::size_t runs, const QString &units)
 {
     return {name, {}, units, {1.0, double(std::max<std::size_t>(runs, 2))}, {y, y}};
+}
+
+// Each bucket of runs as its least and its greatest value, both at the bucket's middle run: the
+// extremes stay on the chart, however many runs it covers.
+void runChartPoints(const std::vector<results::MeasurementFigures::Bucket> &buckets,
+                    board_test::Curve &points, std::size_t &runs)
+{
+    for (const auto &b : buckets) {
+        const double x = (b.firstRun + b.lastRun) / 2.0;
+        points.x.insert(points.x.end(), {x, x});
+        points.y.insert(points.y.end(), {b.low, b.high});
+        runs = std::max(runs, std::size_t(b.lastRun));
+    }
 }
 
 } // namespace
@@ -53,9 +47,10 @@ std::unique_ptr<MeasurementCharts> chartsOf(const results::MeasurementFigures &m
 {
     auto c = std::make_unique<MeasurementCharts>();
     const QString title = QStringLiteral("%1: %2 on %3").arg(m.step, m.name, m.takenOn);
-    const auto [low, high] = spanOf(m);
-    const int bins = std::clamp(int(std::sqrt(double(m.values.size()))), 5, 40);
-    const Bins b = binsOf(m.values, low, high, bins);
+    const auto [low, high, bins] = results::histogramSpan(m);
+    Bins b = binsOf(m.values, low, high, bins);
+    if (m.values.empty() && !m.binCounts.empty())
+        b.counts = m.binCounts; // counted by the database over the same bins
     c->histogram = {QStringLiteral("values"), m.units, {}, b.centres, b.counts};
     c->histogramPlot.title = title + QStringLiteral(", histogram");
     c->histogramPlot.xLabel = m.name;
@@ -72,21 +67,24 @@ std::unique_ptr<MeasurementCharts> chartsOf(const results::MeasurementFigures &m
 
     c->values.name = QStringLiteral("values");
     c->values.yUnits = m.units;
+    std::size_t runs = m.values.size();
     for (std::size_t i = 0; i < m.values.size(); ++i) {
         c->values.x.push_back(double(i + 1));
         c->values.y.push_back(m.values[i]);
     }
+    if (m.values.empty())
+        runChartPoints(m.runBuckets, c->values, runs);
     c->runChart.title = title + QStringLiteral(", run chart");
     c->runChart.xLabel = QStringLiteral("run, in the order they started");
     c->runChart.yLabel = m.name;
     c->runChart.yUnits = m.units;
     c->runChart.series = {{&c->values, CurveStyle::Points, QStringLiteral("value")}};
     if (m.low) {
-        c->low = limitLine(QStringLiteral("low limit"), *m.low, m.values.size(), m.units);
+        c->low = limitLine(QStringLiteral("low limit"), *m.low, runs, m.units);
         c->runChart.series.push_back({&c->low, CurveStyle::Line, QStringLiteral("low limit")});
     }
     if (m.high) {
-        c->high = limitLine(QStringLiteral("high limit"), *m.high, m.values.size(), m.units);
+        c->high = limitLine(QStringLiteral("high limit"), *m.high, runs, m.units);
         c->runChart.series.push_back({&c->high, CurveStyle::Line, QStringLiteral("high limit")});
     }
     return c;

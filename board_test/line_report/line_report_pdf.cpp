@@ -172,7 +172,7 @@ std::vector<Block> chartBlocks(const std::vector<results::MeasurementFigures> &m
 {
     std::vector<Block> b;
     for (const auto &m : ms) {
-        if (m.values.empty())
+        if (m.values.empty() && m.runBuckets.empty())
             continue;
         std::shared_ptr<MeasurementCharts> charts = chartsOf(m);
         Block h = heading(QStringLiteral("%1: %2 on %3").arg(m.step, m.name, m.takenOn), s);

@@ -150,7 +150,7 @@ std::vector<MeasurementFigures> measurementsOf(Database &db, const Where &w)
         QStringLiteral("SELECT ") + kMeasurementKey +
             QStringLiteral(", COUNT(m.value), AVG(m.value), SUM(m.value * m.value),"
                            " SUM(CASE WHEN m.outcome IN ('failed', 'error') THEN 1 ELSE 0 END),"
-                           " MIN(m.run_id) FROM measurement m WHERE") +
+                           " MIN(m.run_id), MIN(m.value), MAX(m.value) FROM measurement m WHERE") +
             ofSelectedRuns(w) + QStringLiteral(" GROUP BY ") + kMeasurementKey +
             QStringLiteral(" ORDER BY m.step_index, MIN(m.measurement_index), m.name, m.taken_on"),
         w.params);
@@ -168,23 +168,28 @@ std::vector<MeasurementFigures> measurementsOf(Database &db, const Where &w)
         m.failed = int(toInt(row[9]));
         m.sd = spreadOf(m.count, m.mean, toDouble(row[8]));
         m.cpk = capability(m);
+        m.minimum = optionalReal(row[11]);
+        m.maximum = optionalReal(row[12]);
         out.push_back(std::move(m));
     }
     return out;
 }
 
+Row keyRow(const MeasurementFigures &m)
+{
+    return {std::int64_t(m.stepIndex),
+            m.name,
+            m.takenOn,
+            m.units,
+            m.low ? Value(*m.low) : Value(),
+            m.high ? Value(*m.high) : Value()};
+}
+
+QHash<QString, MeasurementFigures *> byKeyOf(std::vector<MeasurementFigures> &figures);
+
 void addValues(Database &db, const Where &w, std::vector<MeasurementFigures> &figures)
 {
-    QHash<QString, MeasurementFigures *> byKey;
-    for (MeasurementFigures &m : figures) {
-        const Row key{std::int64_t(m.stepIndex),
-                      m.name,
-                      m.takenOn,
-                      m.units,
-                      m.low ? Value(*m.low) : Value(),
-                      m.high ? Value(*m.high) : Value()};
-        byKey.insert(keyOf(key), &m);
-    }
+    const auto byKey = byKeyOf(figures);
     db.prepare(QStringLiteral("SELECT ") + kMeasurementKey +
                QStringLiteral(", m.value FROM measurement m JOIN run r ON r.run_id = m.run_id"
                               " WHERE") +
@@ -194,6 +199,81 @@ void addValues(Database &db, const Where &w, std::vector<MeasurementFigures> &fi
         ->forEach(w.params, [&](const Row &row) {
             if (MeasurementFigures *m = byKey.value(keyOf(row)))
                 m->values.push_back(toDouble(row[6]));
+        });
+}
+
+QHash<QString, MeasurementFigures *> byKeyOf(std::vector<MeasurementFigures> &figures)
+{
+    QHash<QString, MeasurementFigures *> byKey;
+    for (MeasurementFigures &m : figures)
+        byKey.insert(keyOf(keyRow(m)), &m);
+    return byKey;
+}
+
+// A double bound where PostgreSQL cannot tell a parameter's type from the SQL around it.
+QString real(int n)
+{
+    return QStringLiteral("CAST($%1 AS DOUBLE PRECISION)").arg(n);
+}
+
+// The measurement's values counted by bin, each bin as binsOf() finds it: the same arithmetic
+// on the same doubles, the ends clamped into the first and the last bin.
+void addHistogram(Database &db, const LineSelection &selection, MeasurementFigures &m)
+{
+    const HistogramSpan span = histogramSpan(m);
+    const double width = (span.high - span.low) / span.bins;
+    const Where w = whereOf(selection, 9);
+    Params params{std::int64_t(m.stepIndex),
+                  m.name,
+                  m.takenOn,
+                  m.units,
+                  m.low ? Value(*m.low) : Value(),
+                  m.high ? Value(*m.high) : Value(),
+                  span.low,
+                  width};
+    params.insert(params.end(), w.params.begin(), w.params.end());
+    auto limit = [](const QString &column, int n) {
+        return QStringLiteral(" AND (m.%1 = %2 OR (m.%1 IS NULL AND %2 IS NULL))")
+            .arg(column, real(n));
+    };
+    m.binCounts.assign(std::size_t(span.bins), 0);
+    for (const Row &row : db.query(
+             QStringLiteral("SELECT FLOOR((m.value - ") + real(7) + QStringLiteral(") / ") +
+                 real(8) +
+                 QStringLiteral("), COUNT(*) FROM measurement m WHERE m.step_index = $1"
+                                " AND m.name = $2 AND m.taken_on = $3 AND m.units = $4") +
+                 limit(QStringLiteral("low_limit"), 5) + limit(QStringLiteral("high_limit"), 6) +
+                 QStringLiteral(" AND m.value IS NOT NULL AND") + ofSelectedRuns(w) +
+                 QStringLiteral(" GROUP BY 1"),
+             params)) {
+        const auto bin = std::clamp<std::int64_t>(std::int64_t(toDouble(row[0])), 0, span.bins - 1);
+        m.binCounts[std::size_t(bin)] += double(toInt(row[1]));
+    }
+}
+
+// Each measurement's least and greatest value in each bucket of the selected runs, numbered in
+// the order they started: one pass over the values for every run chart.
+void addRunBuckets(Database &db, const LineSelection &selection, LineFigures &f, int buckets)
+{
+    const int runs = f.yield.runs;
+    if (runs == 0)
+        return;
+    const Where w = whereOf(selection, 3);
+    Params params{std::int64_t(std::min(buckets, runs)), std::int64_t(runs)};
+    params.insert(params.end(), w.params.begin(), w.params.end());
+    const auto byKey = byKeyOf(f.measurements);
+    db.prepare(QStringLiteral("WITH nr AS (SELECT r.run_id, ROW_NUMBER() OVER (ORDER BY"
+                              " r.start_utc, r.run_id) AS n FROM run r WHERE") +
+               selected(w) + QStringLiteral(") SELECT ") + kMeasurementKey +
+               QStringLiteral(", (nr.n - 1) * CAST($1 AS BIGINT) / CAST($2 AS BIGINT),"
+                              " MIN(nr.n), MAX(nr.n), MIN(m.value), MAX(m.value)"
+                              " FROM measurement m JOIN nr ON nr.run_id = m.run_id"
+                              " WHERE m.value IS NOT NULL GROUP BY 1, 2, 3, 4, 5, 6, 7"
+                              " ORDER BY 1, 2, 3, 4, 5, 6, 7"))
+        ->forEach(params, [&](const Row &row) {
+            if (MeasurementFigures *m = byKey.value(keyOf(row)))
+                m->runBuckets.push_back(
+                    {int(toInt(row[7])), int(toInt(row[8])), toDouble(row[9]), toDouble(row[10])});
         });
 }
 
@@ -254,6 +334,34 @@ std::vector<RetestRow> retestsOf(Database &db, const Where &w)
 std::optional<double> share(int part, int whole)
 {
     return whole > 0 ? std::optional<double>(double(part) / whole) : std::nullopt;
+}
+
+HistogramSpan histogramSpan(const MeasurementFigures &m)
+{
+    double low = m.minimum.value_or(INFINITY), high = m.maximum.value_or(-INFINITY);
+    for (const double v : m.values) {
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    for (const auto &limit : {m.low, m.high})
+        if (limit) {
+            low = std::min(low, *limit);
+            high = std::max(high, *limit);
+        }
+    const int count = m.values.empty() ? m.count : int(m.values.size());
+    const int bins = std::clamp(int(std::sqrt(double(count))), 5, 40);
+    if (!std::isfinite(low))
+        return {0, 1, bins};
+    const double pad = high > low ? (high - low) * 0.05 : std::max(std::abs(low) * 0.05, 0.5);
+    return {low - pad, high + pad, bins};
+}
+
+void addCharts(Database &db, const LineSelection &selection, LineFigures &figures, int buckets)
+{
+    for (MeasurementFigures &m : figures.measurements)
+        if (m.count > 0)
+            addHistogram(db, selection, m);
+    addRunBuckets(db, selection, figures, buckets);
 }
 
 LineFigures lineFigures(Database &db, const LineSelection &selection, bool values)

@@ -44,8 +44,32 @@ struct MeasurementFigures {
     // limit or a spread.
     std::optional<double> cpk;
     bool fewValues() const { return count < kCapabilityMinimum; }
-    std::vector<double> values; // in the order the runs started, when asked for
+    std::vector<double> values;    // in the order the runs started, when asked for
+    std::optional<double> minimum; // of its values
+    std::optional<double> maximum;
+    // The charts reduced in the database, when asked for: the histogram's counts over
+    // histogramSpan(), and the run chart's buckets of runs in the order they started.
+    std::vector<double> binCounts;
+    struct Bucket {
+        int firstRun = 0; // among the selected runs, from 1
+        int lastRun = 0;
+        double low = 0; // the least and greatest value taken in those runs
+        double high = 0;
+    };
+    std::vector<Bucket> runBuckets;
 };
+
+// What a measurement's histogram covers: its values and limits, a little wider than both, in
+// about the square root of its count of bins.
+struct HistogramSpan {
+    double low = 0;
+    double high = 1;
+    int bins = 5;
+};
+HistogramSpan histogramSpan(const MeasurementFigures &m);
+
+// A run chart has at most this many buckets of runs, each drawn as its least and greatest value.
+inline constexpr int kRunChartBuckets = 300;
 
 // A failed measurement or a fixture error, with how many selected runs had it.
 struct ParetoRow {
@@ -73,6 +97,11 @@ struct LineFigures {
 // The line report's figures, by the same queries on any database. With `values`, every
 // measurement's values too, for its histogram and run chart.
 LineFigures lineFigures(Database &db, const LineSelection &selection, bool values = false);
+
+// The histograms and run charts of `figures`' measurements, counted and reduced by the database
+// (binCounts, runBuckets) instead of read value by value.
+void addCharts(Database &db, const LineSelection &selection, LineFigures &figures,
+               int buckets = kRunChartBuckets);
 
 // One board's runs in the order they started.
 struct HistoryRun {

@@ -69,6 +69,26 @@ TEST(LineCharts, TheRunChartHasTheValuesInOrderAndALineForEachLimitItHas)
     EXPECT_EQ(upper->histogramPlot.marks.size(), 1u);
 }
 
+// Charts reduced by the database: the bins' counts as counted there, and each bucket of runs as
+// its least and greatest value at its middle, the limit lines across all runs.
+TEST(LineCharts, ReducedChartsDrawTheDatabasesBinsAndEachBucketsExtremes)
+{
+    results::MeasurementFigures m = figures(-2.0, 2.0);
+    m.values.clear();
+    m.minimum = 0.5;
+    m.maximum = 9.0;
+    m.binCounts = {0, 1, 2, 0, 1};
+    m.runBuckets = {{1, 2, 0.5, 1.0}, {3, 4, 1.5, 9.0}};
+    const auto c = chartsOf(m);
+    EXPECT_EQ(c->histogram.y, m.binCounts);
+    ASSERT_TRUE(c->histogramPlot.xLow && c->histogramPlot.xHigh);
+    EXPECT_LT(*c->histogramPlot.xLow, -2.0);
+    EXPECT_GT(*c->histogramPlot.xHigh, 9.0);
+    EXPECT_EQ(c->values.x, (std::vector<double>{1.5, 1.5, 3.5, 3.5}));
+    EXPECT_EQ(c->values.y, (std::vector<double>{0.5, 1.0, 1.5, 9.0}));
+    EXPECT_EQ(c->high.x, (std::vector<double>{1.0, 4.0}));
+}
+
 TEST(LineReportPdf, AReportThatCannotBeWrittenSaysWhere)
 {
     QTemporaryDir dir;

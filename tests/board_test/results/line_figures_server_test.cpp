@@ -3,10 +3,12 @@
 #include "generated_runs.h"
 #include "line_figures.h"
 #include "line_server.h"
+#include "reduced_charts_check.h"
 #include "run_sync.h"
 #include "sqlite_database.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace results {
 namespace {
@@ -105,6 +107,30 @@ TEST_F(LineFiguresServerTest, TheServerGivesTheStationsFiguresForTheSameRuns)
         EXPECT_EQ(a[i].verdict, b[i].verdict);
         EXPECT_EQ(a[i].failures, b[i].failures);
         expectClose(a[i].seconds, b[i].seconds, "seconds");
+    }
+}
+
+// The charts reduced by the server, against every value it holds, and equal to the station's.
+TEST_F(LineFiguresServerTest, TheServerReducesTheChartsAsTheStationDoes)
+{
+    SqliteDatabase station(stationFile("station"));
+    line_test::writeGeneratedRuns(station, 0, 100, QStringLiteral("station-a"));
+    auto db = line();
+    ASSERT_EQ(syncRuns(station, *db).failure, QString());
+    for (const int buckets : {7, 300})
+        expectChartsOfEveryValue(*db, {}, buckets);
+    LineFigures a = lineFigures(station, {}), b = lineFigures(*db, {});
+    addCharts(station, {}, a, 7);
+    addCharts(*db, {}, b, 7);
+    ASSERT_EQ(a.measurements.size(), b.measurements.size());
+    for (std::size_t i = 0; i < a.measurements.size(); ++i) {
+        EXPECT_EQ(a.measurements[i].binCounts, b.measurements[i].binCounts);
+        ASSERT_EQ(a.measurements[i].runBuckets.size(), b.measurements[i].runBuckets.size());
+        for (std::size_t k = 0; k < a.measurements[i].runBuckets.size(); ++k) {
+            const auto &x = a.measurements[i].runBuckets[k], &y = b.measurements[i].runBuckets[k];
+            EXPECT_EQ(std::tie(x.firstRun, x.lastRun, x.low, x.high),
+                      std::tie(y.firstRun, y.lastRun, y.low, y.high));
+        }
     }
 }
 

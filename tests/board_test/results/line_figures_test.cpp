@@ -1,9 +1,11 @@
 // The line report's figures against numbers worked out by hand on a small line: six boards on
 // plan P (retests, a fixture error, an interrupted run), a run without a serial, one run on
 // another plan.
+#include "generated_runs.h"
 #include "line_figures.h"
 #include "line_fixture.h"
 #include "qt_printers.h"
+#include "reduced_charts_check.h"
 #include "run_store.h"
 #include "sqlite_database.h"
 
@@ -203,6 +205,30 @@ TEST_F(LineFiguresTest, ValuesInTheOrderTheRunsStartedForThePlots)
     const LineFigures f = lineFigures(db, planP, true);
     EXPECT_EQ(measurement(f, "offsetLsb").values,
               (std::vector<double>{0.0, 2.5, 0.5, -0.5, 0.0, 1.0, 0.5, -1.0, 0.0, 0.5, -0.5}));
+}
+
+TEST_F(LineFiguresTest, ChartsReducedInTheDatabaseHoldEveryValue)
+{
+    for (const int buckets : {1, 3, 300})
+        for (const LineSelection &selection : {LineSelection{}, planP}) {
+            SCOPED_TRACE(buckets);
+            expectChartsOfEveryValue(db, selection, buckets);
+        }
+}
+
+// A generated line: a bucket of many runs, and more buckets than runs (one run each).
+TEST(LineChartsReduced, EachBucketHasItsRunsExtremesAndEachBinItsValues)
+{
+    QTemporaryDir dir;
+    SqliteDatabase db(dir.filePath(QStringLiteral("g.sqlite")));
+    line_test::writeGeneratedRuns(db, 0, 120, QStringLiteral("station"));
+    for (const int buckets : {7, 300}) {
+        SCOPED_TRACE(buckets);
+        expectChartsOfEveryValue(db, {}, buckets);
+        expectChartsOfEveryValue(
+            db, {QString(), QStringLiteral("2026-01-01T01:00:00.000Z"), QString(), QString()},
+            buckets);
+    }
 }
 
 // The same measurement in two steps is two figures, each under its own step's name.
