@@ -85,6 +85,14 @@ protected:
         return a11y.tree(program->pid());
     }
 
+    // The viewer's line about the recording it shows ("" while it is not in the tree).
+    std::string recordingShown()
+    {
+        const std::vector<e2e::AccessibleNode> nodes = tree(); // n points into it
+        const e2e::AccessibleNode *n = e2e::findNode(nodes, "label", "Recording shown");
+        return n ? n->text : std::string();
+    }
+
     // The value of a cursor figure: the text of the label named after it.
     std::optional<std::string> figure(const std::string &name)
     {
@@ -350,11 +358,7 @@ TEST_F(ViewerE2E, FromTheStreamMonitorViewFollowsTheRecordingBeingMade)
         },
         kWait))
         << "the view did not follow the recording";
-    const auto info = [&] {
-        const std::vector<e2e::AccessibleNode> nodes = tree(); // n points into it
-        const e2e::AccessibleNode *n = e2e::findNode(nodes, "label", "Recording shown");
-        return n ? n->text : std::string();
-    };
+    const auto info = [&] { return recordingShown(); };
     // The label is read over the bus, which may answer before the window has told it.
     EXPECT_TRUE(
         e2e::waitUntil([&] { return info().find("being written") != std::string::npos; }, kWait))
@@ -391,11 +395,7 @@ TEST_F(ViewerE2E, FromTheCommandLineARecordingOfAnotherProcessIsFollowedUntilIts
     options.arguments = {"--view", live};
     program = std::make_unique<e2e::Program>(desktop, options);
     ASSERT_NE(x.waitForWindow("live.h5 - Recording Viewer", kWait), 0u);
-    const auto info = [&] {
-        const std::vector<e2e::AccessibleNode> nodes = tree(); // n points into it
-        const e2e::AccessibleNode *n = e2e::findNode(nodes, "label", "Recording shown");
-        return n ? n->text : std::string();
-    };
+    const auto info = [&] { return recordingShown(); };
     EXPECT_TRUE(
         e2e::waitUntil([&] { return info().find("being written") != std::string::npos; }, kWait))
         << info();
