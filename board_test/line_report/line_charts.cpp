@@ -8,14 +8,15 @@ namespace {
 
 using board_test_plots::CurveStyle;
 using board_test_plots::Plot;
+using board_test_plots::PlotSeries;
 
 board_test::Curve limitLine(const QString &name, double y, std::size_t runs, const QString &units)
 {
     return {name, {}, units, {1.0, double(std::max<std::size_t>(runs, 2))}, {y, y}};
 }
 
-// Each bucket of runs as its least and its greatest value, both at the bucket's middle run: the
-// extremes stay on the chart, however many runs it covers.
+// Each bucket of runs as a bar from its least to its greatest value at the bucket's middle run:
+// the extremes stay on the chart, however many runs it covers.
 void runChartPoints(const std::vector<results::MeasurementFigures::Bucket> &buckets,
                     board_test::Curve &points, std::size_t &runs)
 {
@@ -72,13 +73,17 @@ std::unique_ptr<MeasurementCharts> chartsOf(const results::MeasurementFigures &m
         c->values.x.push_back(double(i + 1));
         c->values.y.push_back(m.values[i]);
     }
-    if (m.values.empty())
+    const bool buckets = m.values.empty() && !m.runBuckets.empty();
+    if (buckets)
         runChartPoints(m.runBuckets, c->values, runs);
     c->runChart.title = title + QStringLiteral(", run chart");
     c->runChart.xLabel = QStringLiteral("run, in the order they started");
     c->runChart.yLabel = m.name;
     c->runChart.yUnits = m.units;
-    c->runChart.series = {{&c->values, CurveStyle::Points, QStringLiteral("value")}};
+    c->runChart.series = {
+        buckets
+            ? PlotSeries{&c->values, CurveStyle::Ranges, QStringLiteral("lowest to highest value")}
+            : PlotSeries{&c->values, CurveStyle::Points, QStringLiteral("value")}};
     if (m.low) {
         c->low = limitLine(QStringLiteral("low limit"), *m.low, runs, m.units);
         c->runChart.series.push_back({&c->low, CurveStyle::Line, QStringLiteral("low limit")});

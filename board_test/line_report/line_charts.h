@@ -8,7 +8,8 @@
 namespace line_report {
 
 // A measurement's histogram with its limits marked, and its run chart (each value in the order
-// the runs started, the limits as lines). The plots point into the curves held here.
+// the runs started, or each bucket of runs as a bar from its lowest to its highest value; the
+// limits as lines). The plots point into the curves held here.
 struct MeasurementCharts {
     board_test::Curve histogram;
     board_test::Curve values;

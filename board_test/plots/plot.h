@@ -9,7 +9,8 @@
 
 namespace board_test_plots {
 
-enum class CurveStyle { Line, Bars, Points, Steps };
+// Ranges: the points in pairs, (x, low) then (x, high), each pair a bar from low to high.
+enum class CurveStyle { Line, Bars, Points, Steps, Ranges };
 
 // A vertical marker, e.g. a harmonic.
 struct PlotMark {

@@ -115,6 +115,42 @@ void paintBars(QPainter &p, const board_test::Curve &c, const PixelMap &map, con
                           std::max(sizes.line, std::abs(base - t.y()))));
 }
 
+// The pairs of points whose ends both show, in pixels, each as its top and bottom; an odd last
+// point is a pair of itself.
+std::vector<QLineF> rangesOf(const board_test::Curve &c, const PixelMap &map)
+{
+    std::vector<QLineF> ranges;
+    const std::size_t n = std::min(c.x.size(), c.y.size());
+    auto shows = [&](std::size_t i) {
+        return std::isfinite(c.x[i]) && std::isfinite(c.y[i]) && std::isfinite(map.px(c.x[i]));
+    };
+    for (std::size_t i = 0; i < n; i += 2) {
+        const std::size_t j = std::min(i + 1, n - 1);
+        if (shows(i) && shows(j))
+            ranges.emplace_back(map.at(c.x[i], c.y[i]), map.at(c.x[j], c.y[j]));
+    }
+    return ranges;
+}
+
+void paintRanges(QPainter &p, const board_test::Curve &c, const PixelMap &map, const QColor &color,
+                 const PlotSizes &sizes)
+{
+    const std::vector<QLineF> ranges = rangesOf(c, map);
+    std::vector<QPointF> places;
+    for (const QLineF &r : ranges)
+        places.push_back(r.p1());
+    const double pitch = barPitch(places);
+    const double width =
+        std::clamp(std::isfinite(pitch) ? pitch * 0.6 : sizes.em, sizes.line, sizes.em * 0.6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    for (const QLineF &r : ranges) {
+        const double top = std::min(r.y1(), r.y2()), bottom = std::max(r.y1(), r.y2());
+        p.drawRect(
+            QRectF(r.x1() - width / 2, top - sizes.line / 2, width, bottom - top + sizes.line));
+    }
+}
+
 // The runs of consecutive points that can be shown, in pixels.
 std::vector<std::vector<QPointF>> shownRuns(const board_test::Curve &c, const PixelMap &map)
 {
@@ -173,6 +209,9 @@ void paintSeries(QPainter &painter, const PlotSeries &series, const PixelMap &ma
     case CurveStyle::Bars:
         paintBars(painter, c, map, color, sizes, baseline);
         return;
+    case CurveStyle::Ranges:
+        paintRanges(painter, c, map, color, sizes);
+        return;
     case CurveStyle::Steps:
         if (!dense(c, map, sizes)) {
             paintSteps(painter, c, map, color, sizes);
@@ -197,6 +236,9 @@ void paintLegendSample(QPainter &painter, CurveStyle style, QPointF at, const QC
         return;
     case CurveStyle::Bars:
         painter.fillRect(QRectF(at.x() - half / 2, at.y() - half / 2, half, half), color);
+        return;
+    case CurveStyle::Ranges:
+        painter.fillRect(QRectF(at.x() - half / 4, at.y() - half, half / 2, 2 * half), color);
         return;
     case CurveStyle::Line:
     case CurveStyle::Steps:

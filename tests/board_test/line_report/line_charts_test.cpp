@@ -70,7 +70,7 @@ TEST(LineCharts, TheRunChartHasTheValuesInOrderAndALineForEachLimitItHas)
 }
 
 // Charts reduced by the database: the bins' counts as counted there, and each bucket of runs as
-// its least and greatest value at its middle, the limit lines across all runs.
+// a bar from its least to its greatest value at its middle, the limit lines across all runs.
 TEST(LineCharts, ReducedChartsDrawTheDatabasesBinsAndEachBucketsExtremes)
 {
     results::MeasurementFigures m = figures(-2.0, 2.0);
@@ -86,6 +86,8 @@ TEST(LineCharts, ReducedChartsDrawTheDatabasesBinsAndEachBucketsExtremes)
     EXPECT_GT(*c->histogramPlot.xHigh, 9.0);
     EXPECT_EQ(c->values.x, (std::vector<double>{1.5, 1.5, 3.5, 3.5}));
     EXPECT_EQ(c->values.y, (std::vector<double>{0.5, 1.0, 1.5, 9.0}));
+    EXPECT_EQ(c->runChart.series.front().style, board_test_plots::CurveStyle::Ranges);
+    EXPECT_EQ(c->runChart.series.front().legend, QStringLiteral("lowest to highest value"));
     EXPECT_EQ(c->high.x, (std::vector<double>{1.0, 4.0}));
 }
 

@@ -92,8 +92,8 @@ std::vector<PaintCase> cases()
 TEST(PaintPlot, EveryCurveInEveryStyleGivesAPlotWithinItsArea)
 {
     for (const PaintCase &c : cases()) {
-        for (const CurveStyle style :
-             {CurveStyle::Line, CurveStyle::Bars, CurveStyle::Points, CurveStyle::Steps}) {
+        for (const CurveStyle style : {CurveStyle::Line, CurveStyle::Bars, CurveStyle::Points,
+                                       CurveStyle::Steps, CurveStyle::Ranges}) {
             SCOPED_TRACE(std::string(c.name) + ", style " + std::to_string(int(style)));
             Plot plot{"A plot", "code", "input", {{&c.curve, style}}, {}, {}, "V"};
             plot.yIncludesZero = style == CurveStyle::Bars;
@@ -113,12 +113,12 @@ TEST(PaintPlot, ALogAxisSkipsWhatItCannotShowAndMarksOutsideAreLeftOut)
 {
     const Curve fft = curveOf({0, -1, 1, 10, 100, 1000}, {0, -50, -80, -120, -110, -100});
     Plot plot{"FFT",
-                  "frequency",
-                  "power",
-                  {{&fft, CurveStyle::Line}},
-                  {{2, "H2"}, {0, "H3"}, {1e6, "H4"}, {std::nan(""), "H5"}},
-                  "Hz",
-                  "dBFS"};
+              "frequency",
+              "power",
+              {{&fft, CurveStyle::Line}},
+              {{2, "H2"}, {0, "H3"}, {1e6, "H4"}, {std::nan(""), "H5"}},
+              "Hz",
+              "dBFS"};
     plot.xLog = true;
     const Pixels n = count(paint(plot));
     EXPECT_EQ(n.outside, 0);
@@ -132,10 +132,10 @@ TEST(PaintPlot, PortAPinGridShowsPinsThatDiffer)
     const Curve stuck = curveOf({0, 1, 2}, {0x08, 0xFF, 0x09});
     auto faultPixels = [&](const Curve &read) {
         Plot plot{"Port A",
-                      "pattern written (hex)",
-                      "pin",
-                      {{&written, CurveStyle::Steps}, {&read, CurveStyle::Steps}},
-                      {}};
+                  "pattern written (hex)",
+                  "pin",
+                  {{&written, CurveStyle::Steps}, {&read, CurveStyle::Steps}},
+                  {}};
         plot.form = PlotForm::PinGrid;
         const QImage image = paint(plot);
         EXPECT_EQ(count(image).outside, 0);
@@ -150,6 +150,40 @@ TEST(PaintPlot, PortAPinGridShowsPinsThatDiffer)
     };
     const int legendOnly = faultPixels(same); // the legend's sample of the fault colour
     EXPECT_GT(faultPixels(stuck), legendOnly + 100);
+}
+
+// Rows holding the series' blue in the image's left half and in its right half.
+std::pair<int, int> blueRowsByHalf(const QImage &image)
+{
+    int left = 0, right = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        bool inLeft = false, inRight = false;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() - c.red() > 60 && c.blue() - c.green() > 60)
+                (x < image.width() / 2 ? inLeft : inRight) = true;
+        }
+        left += inLeft;
+        right += inRight;
+    }
+    return {left, right};
+}
+
+TEST(PaintPlot, EachRangeIsABarFromItsLowToItsHigh)
+{
+    // At x = 1 from 2 to 8, at x = 3 from 4 to 5, on an axis from 0 to 10.
+    const Curve c = curveOf({1, 1, 3, 3}, {2, 8, 4, 5});
+    Plot plot{"A plot", "x", "y", {{&c, CurveStyle::Ranges}}, {}};
+    plot.xLow = 0;
+    plot.xHigh = 4;
+    plot.yLow = 0;
+    plot.yHigh = 10;
+    const auto [tall, short_] = blueRowsByHalf(paint(plot));
+    EXPECT_GT(tall, kArea.height() / 3);
+    EXPECT_GT(short_, 0);
+    EXPECT_GT(tall, 4 * short_);
+    plot.series.front().style = CurveStyle::Points; // the same pairs as points: only their ends
+    EXPECT_GT(tall, 3 * blueRowsByHalf(paint(plot)).first);
 }
 
 TEST(PaintPlot, ATinyAreaOrNoneDrawsNoMoreThanItHas)
