@@ -38,7 +38,6 @@ namespace {
 
 // Below both databases' limits on a statement's parameters (SQLite 32766, PostgreSQL 65535).
 constexpr int kMaxParameters = 30000;
-constexpr int kIdsPerLookup = 1000;
 
 // "$first, ..., $(first + count - 1)"
 QString placeholders(int first, int count)
@@ -154,23 +153,30 @@ struct Held {
     QSet<QString> files; // fileKey()s
 };
 
-Held heldByLine(Database &line, const std::vector<QString> &ids)
+// The names the station's runs carry: one, unless the station was renamed.
+QStringList stationNames(Database &station)
+{
+    QStringList names;
+    for (const Row &row : station.query(QStringLiteral("SELECT DISTINCT station FROM run")))
+        names << toText(row.at(0));
+    return names;
+}
+
+// The line's runs under the station's names, read in one pass each: the line's runs of other
+// stations are never read, and no lookup is made per run (a list of ids per lookup made the
+// server scan its runs once a lookup).
+Held heldByLine(Database &line, const QStringList &names)
 {
     Held held;
-    StatementsByCount lookup([](int count) {
-        return QStringLiteral("SELECT r.run_id, f.kind, f.path FROM run r LEFT JOIN files f"
-                              " ON f.run_id = r.run_id WHERE r.run_id IN (%1)")
-            .arg(placeholders(1, count));
-    });
-    for (std::size_t from = 0; from < ids.size(); from += kIdsPerLookup) {
-        const std::size_t to = std::min(ids.size(), from + kIdsPerLookup);
-        const Params batch(ids.begin() + std::ptrdiff_t(from), ids.begin() + std::ptrdiff_t(to));
-        lookup.of(line, int(batch.size())).forEach(batch, [&held](const Row &row) {
+    const auto runs =
+        line.prepare(QStringLiteral("SELECT r.run_id, f.kind, f.path FROM run r LEFT JOIN files f"
+                                    " ON f.run_id = r.run_id WHERE r.station = $1"));
+    for (const QString &name : names)
+        runs->forEach({name}, [&held](const Row &row) {
             held.runs.insert(toText(row.at(0)));
             if (!isNull(row.at(1)))
                 held.files.insert(fileKey(row));
         });
-    }
     return held;
 }
 
@@ -198,12 +204,12 @@ SyncOutcome syncRuns(Database &station, Database &line, const SyncOptions &optio
         migrate(line);
         const std::vector<QString> ids = stationRunIds(station);
         outcome.stationRuns = int(ids.size());
-        const Held held = heldByLine(line, ids);
-        outcome.alreadyThere = int(held.runs.size());
+        const Held held = heldByLine(line, stationNames(station));
         Params toSend;
         for (const QString &id : ids)
             if (!held.runs.contains(id))
                 toSend.push_back(id);
+        outcome.alreadyThere = outcome.stationRuns - int(toSend.size());
         std::vector<TableCopy> copies(copiedTables().begin(), copiedTables().end());
         if (const std::vector<Row> files = changedFiles(station, held); !files.empty()) {
             Transaction t(line);

@@ -178,6 +178,22 @@ TEST_F(RunSyncTest, LosesAndDoublesNothingWhereverTheServerDies)
     }
 }
 
+// A station renamed holds runs under both names: those of either name go once.
+TEST_F(RunSyncTest, ARenamedStationsRunsOfEitherNameAreSentOnce)
+{
+    auto db = line();
+    ASSERT_EQ(syncRuns(*station, *db).failure, QString());
+    writeGeneratedRuns(*station, kRuns, 3, QStringLiteral("station-a-renamed"));
+    const SyncOutcome renamed = syncRuns(*station, *db);
+    EXPECT_EQ(renamed.failure, QString());
+    EXPECT_EQ(renamed.alreadyThere, kRuns);
+    EXPECT_EQ(renamed.sent, 3);
+    const SyncOutcome again = syncRuns(*station, *db);
+    EXPECT_EQ(again.alreadyThere, kRuns + 3);
+    EXPECT_EQ(again.sent, 0);
+    EXPECT_EQ(contents(*db), contents(*station));
+}
+
 TEST_F(RunSyncTest, ASecondStationsRunsJoinTheSameDatabase)
 {
     SqliteDatabase second(stationFile("station-b"));
@@ -191,6 +207,7 @@ TEST_F(RunSyncTest, ASecondStationsRunsJoinTheSameDatabase)
         const SyncOutcome outcome = syncRuns(second, *db);
         EXPECT_EQ(outcome.failure, QString());
         EXPECT_EQ(outcome.sent, 5);
+        EXPECT_EQ(outcome.alreadyThere, 0); // the first station's runs are not the second's
     }
     auto db = line();
     EXPECT_EQ(count(*db, QStringLiteral("run")), kRuns + 5);
