@@ -163,8 +163,7 @@ QStringList stationNames(Database &station)
 }
 
 // The line's runs under the station's names, read in one pass each: the line's runs of other
-// stations are never read, and no lookup is made per run (a list of ids per lookup made the
-// server scan its runs once a lookup).
+// stations are never read, and there is no lookup per batch of runs (15 ms each on a year).
 Held heldByLine(Database &line, const QStringList &names)
 {
     Held held;
