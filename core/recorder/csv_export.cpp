@@ -244,12 +244,15 @@ std::string writeFailure(const std::string &out)
     return "cannot write " + out + ": " + std::strerror(errno);
 }
 
-// The scans of `reads` in the stream indexes [first, end) and in the file, block by block;
-// false when a block could not be read. Stops early at a write error, which the file keeps.
-bool writeScans(RecordingReader &in, std::span<const layout::ReadRow> reads,
-                std::pair<std::uint64_t, std::uint64_t> range, CsvWriter &csv,
-                const std::function<void(const CsvProgress &)> &progress)
+enum class ScansWritten { All, ReadFailed, Cancelled };
+
+// The scans of `reads` in the stream indexes [first, end) and in the file, block by block.
+// Stops early at a write error, which the file keeps.
+ScansWritten writeScans(RecordingReader &in, std::span<const layout::ReadRow> reads,
+                        std::pair<std::uint64_t, std::uint64_t> range, CsvWriter &csv,
+                        const CsvOptions &options)
 {
+    const auto &progress = options.progress;
     const auto [first, end] = range;
     // The span the progress counts: the selected range within the recording's scans.
     const std::uint64_t spanFirst =
@@ -276,16 +279,18 @@ bool writeScans(RecordingReader &in, std::span<const layout::ReadRow> reads,
                 break;
             const std::vector<float> block = in.scans(row, count);
             if (block.empty())
-                return false;
+                return ScansWritten::ReadFailed;
             for (std::uint64_t k = 0; k < count; ++k)
                 csv.scan(index + k, block.data() + k * width);
             index += count;
             if (csv.failed())
-                return true;
+                return ScansWritten::All;
             tell(index);
+            if (options.cancelled && options.cancelled())
+                return ScansWritten::Cancelled;
         }
     }
-    return true;
+    return ScansWritten::All;
 }
 
 } // namespace
@@ -326,9 +331,14 @@ CsvResult writeCsv(OpenedRecording &r, std::FILE *file, const std::string &name,
 {
     CsvWriter csv(file, r.in, options);
     csv.header();
-    if (!writeScans(r.in, r.reads, selectedScans(options, r.in.clockRateHz()), csv,
-                    options.progress))
+    switch (writeScans(r.in, r.reads, selectedScans(options, r.in.clockRateHz()), csv, options)) {
+    case ScansWritten::ReadFailed:
         return failed(r.in.error());
+    case ScansWritten::Cancelled:
+        return failed("cancelled");
+    case ScansWritten::All:
+        break;
+    }
     const std::uint64_t lines = csv.finish();
     if (std::ferror(file))
         return failed(writeFailure(name));

@@ -21,6 +21,8 @@ struct CsvOptions {
     std::optional<double> toSeconds;       // scans before
     std::optional<double> intervalSeconds; // reduce to min, max and mean per interval
     std::function<void(const CsvProgress &)> progress = {};
+    // Asked after each block: true ends the export with the error "cancelled", leaving no file.
+    std::function<bool()> cancelled = {};
     // Stream indices [first, end) instead of from and to: exact where seconds round.
     std::optional<std::pair<std::uint64_t, std::uint64_t>> scans = {};
 };

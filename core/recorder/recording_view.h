@@ -66,8 +66,8 @@ struct ViewSpan {
 };
 
 // Fraction done (0 to 1) of a long step (building a version 1 recording's summary, an
-// export). Return false to cancel it; the step then fails with error() "cancelled" (the CSV
-// export only reports, it cannot be cancelled).
+// export). Return false to cancel it; the step then fails with error() "cancelled", and an
+// export leaves no file.
 using ViewProgress = std::function<bool(double fraction)>;
 
 // Opens a recording for looking at it: any layout version the reader accepts (1 or 2), also one

@@ -40,8 +40,11 @@ bool RecordingView::exportCsv(std::uint64_t firstScan, std::uint64_t endScan,
         return false;
     CsvOptions options;
     options.scans = std::make_pair(firstScan, endScan);
-    if (progress)
-        options.progress = [&progress](const CsvProgress &p) { progress(p.fraction); };
+    bool stop = false;
+    if (progress) {
+        options.progress = [&](const CsvProgress &p) { stop = !progress(p.fraction); };
+        options.cancelled = [&stop] { return stop; };
+    }
     // The export reads through its own handle; the library opens a file once per process.
     d.letGo();
     const CsvResult result = recorder::exportCsv(d.path, out, options);

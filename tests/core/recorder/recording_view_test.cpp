@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <numeric>
@@ -256,6 +257,24 @@ TEST(RecordingView, ExportsASpanAsCsvAndAsARecordingWithItsSummary)
         EXPECT_EQ(exported[c].min, whole[c].min);
         EXPECT_EQ(exported[c].max, whole[c].max);
     }
+}
+
+TEST(RecordingView, ACancelledExportLeavesNoFileAndTheViewOpen)
+{
+    auto view = openView(false);
+    recorder_test::TempFolder folder;
+    const std::uint64_t first = 3 * B3 - 50, end = 4 * B3 + 70;
+    const auto cancel = [](double) { return false; };
+    for (const bool csv : {true, false}) {
+        SCOPED_TRACE(csv ? "CSV" : "recording");
+        const std::string out = folder.file(csv ? "span.csv" : "span.h5");
+        EXPECT_FALSE(csv ? view->exportCsv(first, end, out, cancel)
+                         : view->exportRecording(first, end, out, cancel));
+        EXPECT_EQ(view->error(), "cancelled");
+        EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(out).parent_path()));
+        ASSERT_TRUE(view->isOpen());
+    }
+    EXPECT_EQ(view->spanStatistics(first, end).size(), std::size_t(view->channels()));
 }
 
 // A writer killed within a flush may leave levels behind the scans: the view makes the
