@@ -268,6 +268,11 @@ std::string PostgresServer::conninfo(const std::string &database, const std::str
            " user=" + quoted(user);
 }
 
+std::string PostgresServer::socketFile() const
+{
+    return socketFolder_ + "/.s.PGSQL." + kPort;
+}
+
 std::string PostgresServer::url(const std::string &database, const std::string &user) const
 {
     return "postgresql://" + percentEncoded(user) + "@" + percentEncoded(socketFolder_) + ":" +

@@ -25,6 +25,7 @@ public:
 
     // The folder of the socket, and a conninfo string for `database` as `user` (no password).
     const std::string &socketFolder() const { return socketFolder_; }
+    std::string socketFile() const;
     std::string conninfo(const std::string &database, const std::string &user = "postgres") const;
     // The same as a postgresql:// URL (the socket folder percent-encoded as its host).
     std::string url(const std::string &database, const std::string &user) const;

@@ -1,5 +1,6 @@
 // Sending a station's runs to the line's PostgreSQL: each run there once, whole and field for
 // field the station's, however often it is sent and wherever the server fails.
+#include "cuttable_link.h"
 #include "faulty_database.h"
 #include "generated_runs.h"
 #include "line_server.h"
@@ -55,6 +56,13 @@ protected:
         auto db = line();
         EXPECT_EQ(count(*db, QStringLiteral("run")), kRuns);
         EXPECT_EQ(contents(*db), contents(*station));
+    }
+
+    void emptyLine()
+    {
+        auto db = line();
+        for (const char *table : {"files", "measurement", "step", "run", "unit"})
+            db->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
 
     static constexpr int kRuns = 12;
@@ -139,11 +147,6 @@ TEST_F(RunSyncTest, LosesAndDoublesNothingWhereverTheServerDies)
         calls = counted.calls();
     }
     ASSERT_GT(calls, 10);
-    const auto emptyLine = [this] {
-        auto db = line();
-        for (const char *table : {"files", "measurement", "step", "run", "unit"})
-            db->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-    };
     const auto kill = [this] {
         server->stop(true);
         throw DatabaseError(QStringLiteral("the link failed"));
@@ -192,6 +195,45 @@ TEST_F(RunSyncTest, ARenamedStationsRunsOfEitherNameAreSentOnce)
     EXPECT_EQ(again.alreadyThere, kRuns + 3);
     EXPECT_EQ(again.sent, 0);
     EXPECT_EQ(contents(*db), contents(*station));
+}
+
+// The link to a distant server cut at points all through a sync, the server up all along: the
+// sync fails, and the next one leaves every run there once. The server ends the cut
+// connection's transaction itself.
+TEST_F(RunSyncTest, ALinkCutAnywhereInASyncLosesAndDoublesNothing)
+{
+    pg_test::CuttableLink link(server->socketFile());
+    ASSERT_EQ(link.refusal(), "");
+    const QString viaLink =
+        QStringLiteral("postgresql://station@127.0.0.1:%1/line").arg(link.port());
+    migrate(*line());
+    std::int64_t connecting = 0, whole = 0; // bytes the station sends to connect, and in all
+    {
+        auto db = openServerDatabase(viaLink);
+        connecting = link.bytesToServer();
+        ASSERT_EQ(syncRuns(*station, *db, {4, {}}).failure, QString());
+        whole = link.bytesToServer();
+    }
+    expectLineHoldsTheStation();
+    ASSERT_GT(whole, connecting);
+    constexpr int kCuts = 12;
+    for (int k = 0; k < kCuts; ++k) {
+        const std::int64_t at = connecting + (whole - connecting) * k / kCuts;
+        SCOPED_TRACE(at);
+        emptyLine();
+        link.mend();
+        {
+            auto db = openServerDatabase(viaLink);
+            link.cutAt(at);
+            const SyncOutcome outcome = syncRuns(*station, *db, {4, {}});
+            EXPECT_FALSE(outcome.failure.isEmpty());
+            EXPECT_LT(outcome.sent, kRuns);
+        }
+        EXPECT_THROW(openServerDatabase(viaLink), DatabaseError); // the link is still down
+        auto db = line();
+        EXPECT_EQ(syncRuns(*station, *db, {4, {}}).failure, QString());
+        expectLineHoldsTheStation();
+    }
 }
 
 TEST_F(RunSyncTest, ASecondStationsRunsJoinTheSameDatabase)
