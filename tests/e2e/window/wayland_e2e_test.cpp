@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -171,6 +172,43 @@ TEST_F(WaylandE2E, The25kPresetStartedReadAndEndedThroughTheAccessibilityBus)
     e2e::save(ended, "wayland_25k_ended.png");
     EXPECT_EQ(ended.copy(kResultPaint), panelShowing(lines));
     EXPECT_TRUE(program->running());
+    EXPECT_EQ(program->stderrText(), "");
+}
+
+// At the start-up values the panel changes at every poll, a thousand times a second, far more
+// often than the compositor shows a frame: once the run has ended, the screen shows exactly
+// the lines of the last poll, nothing left of an earlier one.
+TEST_F(WaylandE2E, AtTheStartUpValuesThePanelEndsShowingItsLastLines)
+{
+    press("Start Continuous Process Timed");
+    int reads = 0;
+    ASSERT_TRUE(program->waitForTrace(
+        [&](const std::string &l) { return l.starts_with("ADC_ReadData ") && ++reads == 500; },
+        kWait));
+    press("End Continuous Acquisition");
+    ASSERT_TRUE(waitForTrace("ADC_BulkContinuousEnd "));
+
+    QStringList lines;
+    const auto hasPollsLine = [&] {
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const QString &l) { return pollsLine(l).has_value(); });
+    };
+    e2e::waitUntil(
+        [&] {
+            lines = readings().value_or(QStringList());
+            return hasPollsLine();
+        },
+        kWait);
+    ASSERT_TRUE(hasPollsLine()) << lines.join(" / ").toStdString();
+    QImage panel;
+    EXPECT_TRUE(e2e::waitUntil(
+        [&] {
+            panel = shot().copy(kResultPaint);
+            return panel == panelShowing(lines);
+        },
+        kWait))
+        << lines.join(" / ").toStdString();
+    e2e::save(panel, "wayland_startup_ended.png");
     EXPECT_EQ(program->stderrText(), "");
 }
 
