@@ -27,11 +27,13 @@ constexpr std::size_t kMostBuffers = 4;
 wl_surface *topLevelSurface(const QWindow &window)
 {
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    QWindow *top = const_cast<QWindow *>(&window);
+    const QWindow *top = &window;
     while (top->parent())
         top = top->parent();
-    return native ? static_cast<wl_surface *>(native->nativeResourceForWindow("surface", top))
-                  : nullptr;
+    // The interface takes a window it does not change.
+    void *surface =
+        native ? native->nativeResourceForWindow("surface", const_cast<QWindow *>(top)) : nullptr;
+    return static_cast<wl_surface *>(surface);
 }
 
 } // namespace
