@@ -10,6 +10,7 @@ packages=(
   xvfb xauth libx11-dev libxtst-dev x11-utils
   dbus dbus-x11 at-spi2-core libatspi2.0-dev
   weston qt6-wayland  # the window native on Wayland, in Weston's headless compositor
+  libwayland-dev qt6-base-private-dev  # the result panel's own Wayland surface
   dpkg-dev file lintian desktop-file-utils appstream man-db
   libhdf5-dev python3-h5py python3-numpy
   util-linux  # setpriv: the recording tests of a folder an ordinary user may not write

@@ -140,6 +140,7 @@ void PaintBox::showWholeOnOwnSurface()
     if (picture_.size() != pixels)
         draw();
     surface_->showPixels(picture_, rect());
+    update(); // the window beneath too: on Wayland its commit places the box's surface
 }
 
 void PaintBox::resizeEvent(QResizeEvent *event)
@@ -158,6 +159,8 @@ void PaintBox::paintEvent(QPaintEvent *event)
     QRegion stale; // changed by this drawing but not shown by this event
     if (!drawn_) {
         stale = draw(); // a repaint the platform asked for draws anew
+        if (surface_ && !stale.isEmpty())
+            surface_->showPixels(picture_, stale); // which covers the box
     }
     QPainter painter(this);
     const qreal ratio = picture_.devicePixelRatio();

@@ -1,9 +1,11 @@
 #include "surface_window.h"
 
 #include "pixel_copy.h"
+#include "wayland_subsurface.h"
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPlatformSurfaceEvent>
 #include <QResizeEvent>
 
 SurfaceWindow::SurfaceWindow(std::function<void()> whole) : store_(this), whole_(std::move(whole))
@@ -11,6 +13,8 @@ SurfaceWindow::SurfaceWindow(std::function<void()> whole) : store_(this), whole_
     setSurfaceType(QSurface::RasterSurface);
     setFlag(Qt::WindowTransparentForInput);
 }
+
+SurfaceWindow::~SurfaceWindow() = default;
 
 // Qt 6.4 on Wayland ignores the flag above; a mask wholly outside the window gives its
 // surface an empty input region there, so the pointer reaches the window beneath.
@@ -28,6 +32,17 @@ bool SurfaceWindow::showPixels(const QImage &picture, const QRegion &region)
     const QRegion shown = region & QRect(QPoint(0, 0), size());
     if (shown.isEmpty())
         return true;
+    if (own_ && WaylandSubsurface::canShow(picture)) {
+        own_->show(picture, shown);
+        return true;
+    }
+    own_.reset(); // it would cover what the store shows
+    showInStore(picture, shown);
+    return true;
+}
+
+void SurfaceWindow::showInStore(const QImage &picture, const QRegion &shown)
+{
     store_.beginPaint(shown);
     // Asked for only now: a platform may hand out another buffer at each paint.
     QPaintDevice *device = store_.paintDevice();
@@ -44,7 +59,16 @@ bool SurfaceWindow::showPixels(const QImage &picture, const QRegion &region)
     }
     store_.endPaint();
     store_.flush(shown);
-    return true;
+}
+
+// The subsurface goes with the window.
+bool SurfaceWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+        own_.reset();
+    return QWindow::event(event);
 }
 
 void SurfaceWindow::exposeEvent(QExposeEvent *)
@@ -52,10 +76,33 @@ void SurfaceWindow::exposeEvent(QExposeEvent *)
     if (!isExposed())
         return;
     takeNoInput();
+    if (!own_ || !own_->sitsOn(*this))
+        own_ = WaylandSubsurface::create(*this);
+    if (own_)
+        own_->moveTo(placeOnTopLevel());
     whole_();
 }
 
 void SurfaceWindow::resizeEvent(QResizeEvent *event)
 {
     store_.resize(event->size());
+}
+
+void SurfaceWindow::moveEvent(QMoveEvent *)
+{
+    if (own_ && isExposed() && own_->moveTo(placeOnTopLevel()))
+        whole_();
+}
+
+// The window's top-left on its top-level's surface, which holds the frame Qt draws there.
+QPoint SurfaceWindow::placeOnTopLevel() const
+{
+    QPoint at = position();
+    const QWindow *top = parent();
+    for (; top && top->parent(); top = top->parent())
+        at += top->position();
+    if (!top)
+        return QPoint(0, 0);
+    const QMargins frame = top->frameMargins();
+    return at + QPoint(frame.left(), frame.top());
 }

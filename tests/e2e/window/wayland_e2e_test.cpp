@@ -1,17 +1,15 @@
 // The window native on Wayland: the real program with the real stand-in library on Weston's
 // headless compositor, driven and read through the accessibility bus alone (X input reaches no
 // Wayland compositor), and looked at through the compositor's scene graph and screenshots.
+#include "panel_picture.h"
 #include "wayland_program_test.h"
 
 #include <gtest/gtest.h>
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -48,41 +46,10 @@ std::string callOf(const std::string &line)
     return line.substr(0, line.find(' '));
 }
 
-// A process-wide application for drawing what the screen should show, on no display.
-void needFonts()
-{
-    static int argc = 1;
-    static char name[] = "wayland_e2e_test";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
-
-// The result panel as plain Qt draws `lines` into it: each line's band filled with the panel's
-// background and its text drawn clipped to it at (10, 16 i + 10), the rest of the panel blank.
+// The result panel as plain Qt draws `lines` into it.
 QImage panelShowing(const QStringList &lines)
 {
-    needFonts();
-    QImage image(kResultPaint.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QFont font(QStringLiteral("MS Sans Serif")); // the window's font
-    font.setPixelSize(11);
-    font.setStyleHint(QFont::SansSerif);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    const int ascent = QFontMetrics(font).ascent();
-    for (int i = 0; i < lines.size(); ++i) {
-        const int top = i == 0 ? 0 : 16 * i + 10;
-        const QRect band(0, top, image.width(), 16 * i + 26 - top);
-        painter.setClipRect(band);
-        painter.fillRect(band, Qt::white);
-        painter.drawText(QPoint(10, 16 * i + 10 + ascent), lines[i]);
-    }
-    return image;
+    return e2e::panelShowing(lines, kResultPaint.size());
 }
 
 using WaylandE2E = e2e::WaylandProgramTest;
@@ -171,6 +138,43 @@ TEST_F(WaylandE2E, The25kPresetStartedReadAndEndedThroughTheAccessibilityBus)
     e2e::save(ended, "wayland_25k_ended.png");
     EXPECT_EQ(ended.copy(kResultPaint), panelShowing(lines));
     EXPECT_TRUE(program->running());
+    EXPECT_EQ(program->stderrText(), "");
+}
+
+// At the start-up values the panel changes at every poll, a thousand times a second, far more
+// often than the compositor shows a frame: once the run has ended, the screen shows exactly
+// the lines of the last poll, nothing left of an earlier one.
+TEST_F(WaylandE2E, AtTheStartUpValuesThePanelEndsShowingItsLastLines)
+{
+    press("Start Continuous Process Timed");
+    int reads = 0;
+    ASSERT_TRUE(program->waitForTrace(
+        [&](const std::string &l) { return l.starts_with("ADC_ReadData ") && ++reads == 500; },
+        kWait));
+    press("End Continuous Acquisition");
+    ASSERT_TRUE(waitForTrace("ADC_BulkContinuousEnd "));
+
+    QStringList lines;
+    const auto hasPollsLine = [&] {
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const QString &l) { return pollsLine(l).has_value(); });
+    };
+    e2e::waitUntil(
+        [&] {
+            lines = readings().value_or(QStringList());
+            return hasPollsLine();
+        },
+        kWait);
+    ASSERT_TRUE(hasPollsLine()) << lines.join(" / ").toStdString();
+    QImage panel;
+    EXPECT_TRUE(e2e::waitUntil(
+        [&] {
+            panel = shot().copy(kResultPaint);
+            return panel == panelShowing(lines);
+        },
+        kWait))
+        << lines.join(" / ").toStdString();
+    e2e::save(panel, "wayland_startup_ended.png");
     EXPECT_EQ(program->stderrText(), "");
 }
 

@@ -3,11 +3,13 @@
 // input. Weston's headless back end has no seat at all, so what needs input is shown here:
 // the frame's close button, the result panel's context menu, a click on a port A picture, a
 // shortcut.
+#include "panel_picture.h"
 #include "wayland_desktop.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QStringList>
 
 #include <optional>
 
@@ -67,6 +69,15 @@ protected:
     {
         click(kStart);
         return waitForTrace("ADC_ReadData ").has_value();
+    }
+
+    // The result panel's lines as an assistive tool reads them; none before it is there.
+    QStringList readings()
+    {
+        for (const e2e::AccessibleNode &n : a11y->tree(program->pid()))
+            if (n.name == "Readings")
+                return QString::fromStdString(n.text).split(u'\n');
+        return {};
     }
 
     bool popupShown() { return desktop.waitForPopup(program->pid(), Millis(0)).has_value(); }
@@ -176,6 +187,42 @@ TEST_F(WaylandInputE2E, TheFormResizedThePanelsSurfaceFollowsAndTakesItsMenu)
     EXPECT_TRUE(desktop.waitForPopup(program->pid(), kWait).has_value())
         << "the right click below the panel's first size opened no menu";
     client.key("Escape");
+    EXPECT_EQ(program->stderrText(), "");
+}
+
+// Grown during a run at the start-up values (a draw a millisecond), the panel shows once the
+// run has ended exactly the lines of the last poll as plain Qt draws them, over all of its new
+// height.
+TEST_F(WaylandInputE2E, TheGrownPanelEndsShowingItsLastLinesAllOverIt)
+{
+    ASSERT_TRUE(startRun());
+    const QPoint corner = window.frame.bottomRight() - QPoint(1, 1);
+    client.drag(output, corner, corner + QPoint(120, 90));
+    std::optional<e2e::CompositorWindow> resized;
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] {
+            resized = desktop.waitForWindow(kCaption, kWait);
+            return resized && resized->opaque.height() > kFormSize.height();
+        },
+        kWait))
+        << "the drag resized nothing";
+    window = *resized;
+    ASSERT_TRUE(a11y->doAction(program->pid(), "push button", "End Continuous Acquisition"));
+    ASSERT_TRUE(waitForTrace("ADC_BulkContinuousEnd "));
+
+    const QRect panel(window.opaque.topLeft() + kResultPaint.topLeft(),
+                      kResultPaint.size() + QSize(0, window.opaque.height() - kFormSize.height()));
+    QStringList lines;
+    QImage shown;
+    EXPECT_TRUE(e2e::waitUntil(
+        [&] {
+            lines = readings();
+            shown = desktop.screenshot().copy(panel);
+            return lines.size() > 1 && shown == e2e::panelShowing(lines, panel.size());
+        },
+        kWait))
+        << lines.join(" / ").toStdString();
+    save(shown, "wayland_grown_ended.png");
     EXPECT_EQ(program->stderrText(), "");
 }
 

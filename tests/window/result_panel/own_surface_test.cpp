@@ -3,6 +3,7 @@
 // input or accessible text.
 #include "paint_box.h"
 #include "surface_window.h"
+#include "wayland_subsurface.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,28 @@ TEST_F(OwnSurfaceTest, ClosingTheFormLeavesItUnexposed)
     form.close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !kept || !kept->isExposed(); }));
     panel()->drawNow(); // draws nothing where nothing shows
+}
+
+// Where the subsurface cannot copy a picture as it is, the window's store shows it instead.
+TEST(WaylandSubsurfaceTest, CopiesOnlyOpaque32BitPicturesAtOneDevicePixelPerPixel)
+{
+    struct Case {
+        QImage::Format format;
+        qreal ratio;
+        bool copied;
+    };
+    const Case cases[] = {{QImage::Format_RGB32, 1, true},
+                          {QImage::Format_ARGB32_Premultiplied, 1, true},
+                          {QImage::Format_ARGB32, 1, false},
+                          {QImage::Format_RGB888, 1, false},
+                          {QImage::Format_RGB32, 2, false}};
+    for (const Case &c : cases) {
+        QImage picture(8, 8, c.format);
+        picture.setDevicePixelRatio(c.ratio);
+        EXPECT_EQ(WaylandSubsurface::canShow(picture), c.copied)
+            << "format " << int(c.format) << " at " << c.ratio;
+    }
+    EXPECT_FALSE(WaylandSubsurface::canShow(QImage()));
 }
 
 } // namespace
