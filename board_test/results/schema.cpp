@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include "line_summary.h"
+
 namespace results {
 
 const std::vector<QStringList> &migrations()
@@ -68,6 +70,8 @@ const std::vector<QStringList> &migrations()
                            " taken_on, units, low_limit, high_limit, outcome, value, "
                            "measurement_index, run_id)"),
         },
+        // 4: the line report's sums per plan and hour (and month), kept with every run added.
+        summaryMigration(),
     };
     return steps;
 }
