@@ -19,20 +19,19 @@ QString selected(const Where &w)
     return QStringLiteral(" r.verdict <> 'interrupted'") + w.sql;
 }
 
-// Each unit's runs numbered in the order they started, across stations.
+// Each unit's runs numbered in the order they started, across stations: one window, in the
+// order of the index run_by_unit, which holds all it reads.
 QString unitRuns(const Where &w)
 {
     return QStringLiteral("WITH sel AS (SELECT r.serial, r.plan_name, r.verdict,"
                           " ROW_NUMBER() OVER (PARTITION BY r.serial, r.plan_name"
-                          " ORDER BY r.start_utc, r.run_id) AS n,"
-                          " COUNT(*) OVER (PARTITION BY r.serial, r.plan_name) AS total"
-                          " FROM run r WHERE") +
+                          " ORDER BY r.start_utc, r.run_id) AS n FROM run r WHERE") +
            selected(w) + QStringLiteral(") ");
 }
 
-// Each unit's first passing attempt, whether its first and its last attempt passed, its runs
-// and passed runs, summed over the units alike: one pass over the runs for every yield. Runs
-// without a serial are one group that counts only by run.
+// Each unit's first passing attempt, whether its first and its last attempt passed (its last
+// passing attempt is its last), its runs and passed runs, summed over the units alike: one pass
+// over the runs for every yield. Runs without a serial are one group that counts only by run.
 LineYield yieldOf(Database &db, const Where &w)
 {
     LineYield y;
@@ -43,7 +42,8 @@ LineYield yieldOf(Database &db, const Where &w)
                 " SUM(passed) FROM (SELECT CASE WHEN serial <> '' THEN 1 ELSE 0 END AS is_unit,"
                 " MIN(CASE WHEN verdict = 'passed' THEN n END) AS first_pass,"
                 " MAX(CASE WHEN n = 1 AND verdict = 'passed' THEN 1 ELSE 0 END) AS first_ok,"
-                " MAX(CASE WHEN n = total AND verdict = 'passed' THEN 1 ELSE 0 END) AS final_ok,"
+                " CASE WHEN MAX(CASE WHEN verdict = 'passed' THEN n END) = COUNT(*) THEN 1 ELSE 0"
+                " END AS final_ok,"
                 " COUNT(*) AS runs, SUM(CASE WHEN verdict = 'passed' THEN 1 ELSE 0 END) AS passed"
                 " FROM sel GROUP BY serial, plan_name) u GROUP BY is_unit, first_pass"),
         w.params);

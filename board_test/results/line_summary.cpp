@@ -18,6 +18,11 @@ QString hourOfRun()
     return QStringLiteral("SUBSTR(r.start_utc, 1, 13)");
 }
 
+QString dayOfRun()
+{
+    return QStringLiteral("SUBSTR(r.start_utc, 1, 10)");
+}
+
 // "1, 2, ..., n"
 QString positions(int n)
 {
@@ -61,7 +66,7 @@ QStringList additions(const QString &runs)
                        " SELECT r.plan_name, %1, COUNT(*) FROM run r%2 GROUP BY 1, 2"
                        " ON CONFLICT (plan_name, hour_utc) DO UPDATE SET %3")
             .arg(hourOfRun(), where, added(QStringLiteral("summary_runs"), QStringLiteral("runs"))),
-        QStringLiteral("INSERT INTO summary_measurement (%1, hour_utc, plan_name, value_count,"
+        QStringLiteral("INSERT INTO summary_measurement (%1, day_utc, plan_name, value_count,"
                        " value_sum, square_sum, failed, least, greatest, first_run_id,"
                        " first_failed_run_id, first_index)"
                        " SELECT %2, %3, r.plan_name, COUNT(m.value), COALESCE(SUM(m.value), 0),"
@@ -69,15 +74,23 @@ QStringList additions(const QString &runs)
                        " SUM(CASE WHEN %4 THEN 1 ELSE 0 END), MIN(m.value), MAX(m.value),"
                        " MIN(m.run_id), MIN(CASE WHEN %4 THEN m.run_id END),"
                        " MIN(m.measurement_index)")
-                .arg(kKeyColumns, kKeyOfRow, hourOfRun(), kFailed) +
+                .arg(kKeyColumns, kKeyOfRow, dayOfRun(), kFailed) +
             join + where +
-            QStringLiteral(" GROUP BY %1 ON CONFLICT (%2, hour_utc, plan_name)"
+            QStringLiteral(" GROUP BY %1 ON CONFLICT (%2, day_utc, plan_name)"
                            " DO UPDATE SET %3, %4, %5, %6, %7, %8, %9")
                 .arg(positions(10), kKeyColumns, added(t, "value_count"), added(t, "value_sum"),
                      added(t, "square_sum"), added(t, "failed"), least(t, "least"),
                      greatest(t, "greatest"), least(t, "first_run_id")) +
             QStringLiteral(", %1, %2")
                 .arg(least(t, "first_failed_run_id"), least(t, "first_index")),
+        QStringLiteral("INSERT INTO summary_extreme (%1, hour_utc, plan_name, least, greatest)"
+                       " SELECT %2, %3, r.plan_name, MIN(m.value), MAX(m.value)")
+                .arg(kKeyColumns, kKeyOfRow, hourOfRun()) +
+            join + where +
+            QStringLiteral(" AND m.value IS NOT NULL GROUP BY %1 ON CONFLICT (%2, hour_utc,"
+                           " plan_name) DO UPDATE SET %3, %4")
+                .arg(positions(10), kKeyColumns, least(QStringLiteral("summary_extreme"), "least"),
+                     greatest(QStringLiteral("summary_extreme"), "greatest")),
         QStringLiteral("INSERT INTO summary_bin (%1, grid, bin, month_utc, plan_name, value_count)"
                        " SELECT %2, g.grid, CASE WHEN %3 < -%4 THEN -%4 WHEN %3 > %4 THEN %4"
                        " ELSE %3 END, SUBSTR(r.start_utc, 1, 7), r.plan_name, COUNT(*)")
@@ -134,6 +147,9 @@ QString gridWidth(const QString &low, const QString &high, const QString &parts)
 QStringList summaryMigration()
 {
     QStringList steps{
+        // The yields' one pass over the runs in each unit's order, without reading the table.
+        QStringLiteral("CREATE INDEX run_by_unit ON run (serial, plan_name, start_utc, run_id,"
+                       " verdict)"),
         // The runs added (a table of its own: a run's own tables are copied column for column).
         QStringLiteral("CREATE TABLE summarized_run (run_id TEXT PRIMARY KEY)"),
         QStringLiteral("CREATE TABLE summary_runs ("
@@ -150,7 +166,7 @@ QStringList summaryMigration()
                        " has_low BIGINT NOT NULL,"
                        " high_limit DOUBLE PRECISION NOT NULL,"
                        " has_high BIGINT NOT NULL,"
-                       " hour_utc TEXT NOT NULL,"
+                       " day_utc TEXT NOT NULL," // the start's first 10 characters
                        " plan_name TEXT NOT NULL,"
                        " value_count BIGINT NOT NULL,"
                        " value_sum DOUBLE PRECISION NOT NULL,"
@@ -161,6 +177,23 @@ QStringList summaryMigration()
                        " first_run_id TEXT NOT NULL,"
                        " first_failed_run_id TEXT,"
                        " first_index BIGINT NOT NULL,"
+                       " PRIMARY KEY (step_index, name, taken_on, units, low_limit, has_low,"
+                       " high_limit, has_high, day_utc, plan_name))"),
+        // Each measurement's extremes per plan and hour, for the run charts of fewer days than
+        // buckets.
+        QStringLiteral("CREATE TABLE summary_extreme ("
+                       " step_index BIGINT NOT NULL,"
+                       " name TEXT NOT NULL,"
+                       " taken_on TEXT NOT NULL,"
+                       " units TEXT NOT NULL,"
+                       " low_limit DOUBLE PRECISION NOT NULL,"
+                       " has_low BIGINT NOT NULL,"
+                       " high_limit DOUBLE PRECISION NOT NULL,"
+                       " has_high BIGINT NOT NULL,"
+                       " hour_utc TEXT NOT NULL,"
+                       " plan_name TEXT NOT NULL,"
+                       " least DOUBLE PRECISION NOT NULL,"
+                       " greatest DOUBLE PRECISION NOT NULL,"
                        " PRIMARY KEY (step_index, name, taken_on, units, low_limit, has_low,"
                        " high_limit, has_high, hour_utc, plan_name))"),
         // The grids a measurement's values are counted on: the finer one only for a

@@ -23,8 +23,27 @@ struct Period {
     int length;     // the start's first characters
     QString rest;   // what a bound on the period's start has after them
 };
-const Period kHour{QStringLiteral("s.hour_utc"), 13, QStringLiteral(":00:00.000Z")};
+const QString kHourRest = QStringLiteral(":00:00.000Z");
+const QString kDayRest = QStringLiteral("T00:00:00.000Z");
+const Period kDay{QStringLiteral("s.day_utc"), 10, kDayRest};
 const Period kMonth{QStringLiteral("s.month_utc"), 7, QStringLiteral("-01T00:00:00.000Z")};
+
+// A run chart's buckets of whole periods: runs per period from summary_runs' hours (a text
+// compared with a period's start compares as its period does), extremes from a table per period.
+struct ChartPeriods {
+    Period runs;
+    QString runsPeriod;
+    QString extremes;
+    Period extremesPeriod;
+};
+const ChartPeriods kChartDays{{QStringLiteral("s.hour_utc"), 10, kDayRest},
+                              QStringLiteral("SUBSTR(s.hour_utc, 1, 10)"),
+                              QStringLiteral("summary_measurement"),
+                              kDay};
+const ChartPeriods kChartHours{{QStringLiteral("s.hour_utc"), 13, kHourRest},
+                               QStringLiteral("s.hour_utc"),
+                               QStringLiteral("summary_extreme"),
+                               {QStringLiteral("s.hour_utc"), 13, kHourRest}};
 
 // The selection on the summary's rows (alias s), its parameters numbered from `first`; none for
 // one board, or a bound inside a period.
@@ -105,7 +124,7 @@ bool summaryKept(Database &db)
 std::optional<std::vector<MeasurementFigures>> summaryMeasurements(Database &db,
                                                                    const LineSelection &selection)
 {
-    const auto w = summaryWhere(selection, kHour, 1);
+    const auto w = summaryWhere(selection, kDay, 1);
     if (!w)
         return std::nullopt;
     std::vector<MeasurementFigures> out;
@@ -141,7 +160,7 @@ std::optional<std::vector<MeasurementFigures>> summaryMeasurements(Database &db,
 std::optional<std::vector<ParetoRow>> summaryFailedMeasurements(Database &db,
                                                                 const LineSelection &selection)
 {
-    const auto w = summaryWhere(selection, kHour, 1);
+    const auto w = summaryWhere(selection, kDay, 1);
     if (!w)
         return std::nullopt;
     std::vector<ParetoRow> out;
@@ -201,49 +220,59 @@ bool addSummaryHistogram(Database &db, const LineSelection &selection, Measureme
     return true;
 }
 
-bool addSummaryRunBuckets(Database &db, const LineSelection &selection, LineFigures &f, int buckets)
+namespace {
+
+// The run charts in buckets of whole periods, if there are as many periods of runs as buckets.
+bool addBucketsOf(Database &db, const LineSelection &selection, LineFigures &f, int buckets,
+                  const ChartPeriods &periods)
 {
-    const auto w = summaryWhere(selection, kHour, 1);
-    if (!w)
+    const auto w = summaryWhere(selection, periods.runs, 1);
+    const auto we = summaryWhere(selection, periods.extremesPeriod, 1);
+    if (!w || !we)
         return false;
-    struct Hour {
-        QString hour;
+    struct Runs {
+        QString period;
         int runs;
     };
-    std::vector<Hour> hours;
+    std::vector<Runs> byPeriod;
     int runs = 0;
     for (const Row &row :
-         db.query(QStringLiteral("SELECT s.hour_utc, SUM(s.runs) FROM summary_runs s WHERE 1 = 1") +
-                      w->sql + QStringLiteral(" GROUP BY s.hour_utc ORDER BY s.hour_utc"),
+         db.query(QStringLiteral("SELECT %1, SUM(s.runs) FROM summary_runs s WHERE 1 = 1")
+                          .arg(periods.runsPeriod) +
+                      w->sql + QStringLiteral(" GROUP BY 1 ORDER BY 1"),
                   w->params)) {
-        hours.push_back({toText(row[0]), int(toInt(row[1]))});
-        runs += hours.back().runs;
+        byPeriod.push_back({toText(row[0]), int(toInt(row[1]))});
+        runs += byPeriod.back().runs;
     }
     const int count = std::min(buckets, runs);
-    if (runs != f.yield.runs || count == 0 || int(hours.size()) < count)
+    if (runs != f.yield.runs || count == 0 || int(byPeriod.size()) < count)
         return false;
-    // Whole hours to a bucket, as evenly as they go; each bucket's runs numbered on from the last.
+    // Whole periods to a bucket, as evenly as they go; each bucket's runs numbered on from the
+    // last.
     QHash<QString, std::size_t> bucketOf;
     std::vector<MeasurementFigures::Bucket> frame(static_cast<std::size_t>(count));
     int before = 0;
-    for (std::size_t i = 0; i < hours.size(); ++i) {
-        const auto b = std::size_t(std::int64_t(i) * count / std::int64_t(hours.size()));
+    for (std::size_t i = 0; i < byPeriod.size(); ++i) {
+        const auto b = std::size_t(std::int64_t(i) * count / std::int64_t(byPeriod.size()));
         if (frame[b].firstRun == 0)
             frame[b].firstRun = before + 1;
-        before += hours[i].runs;
+        before += byPeriod[i].runs;
         frame[b].lastRun = before;
-        bucketOf.insert(hours[i].hour, b);
+        bucketOf.insert(byPeriod[i].period, b);
     }
     const auto byKey = byKeyOf(f.measurements);
+    for (MeasurementFigures &m : f.measurements)
+        m.runBuckets.clear();
     MeasurementFigures *last = nullptr;
     std::size_t lastBucket = 0;
+    const QString period = periods.extremesPeriod.column;
     db.prepare(QStringLiteral("SELECT ") + kKey +
-               QStringLiteral(", s.hour_utc, MIN(s.least), MAX(s.greatest)"
-                              " FROM summary_measurement s WHERE s.least IS NOT NULL") +
-               w->sql + QStringLiteral(" GROUP BY ") + kKeyColumns +
-               QStringLiteral(", s.hour_utc ORDER BY ") + kKeyColumns +
-               QStringLiteral(", s.hour_utc"))
-        ->forEach(w->params, [&](const Row &row) {
+               QStringLiteral(", %1, MIN(s.least), MAX(s.greatest) FROM %2 s"
+                              " WHERE s.least IS NOT NULL")
+                   .arg(period, periods.extremes) +
+               we->sql + QStringLiteral(" GROUP BY ") + kKeyColumns + QStringLiteral(", ") +
+               period + QStringLiteral(" ORDER BY ") + kKeyColumns + QStringLiteral(", ") + period)
+        ->forEach(we->params, [&](const Row &row) {
             MeasurementFigures *m = byKey.value(keyOf(row));
             if (!m)
                 return;
@@ -260,6 +289,14 @@ bool addSummaryRunBuckets(Database &db, const LineSelection &selection, LineFigu
             lastBucket = b;
         });
     return true;
+}
+
+} // namespace
+
+bool addSummaryRunBuckets(Database &db, const LineSelection &selection, LineFigures &f, int buckets)
+{
+    return addBucketsOf(db, selection, f, buckets, kChartDays) ||
+           addBucketsOf(db, selection, f, buckets, kChartHours);
 }
 
 } // namespace results

@@ -122,7 +122,8 @@ TEST_F(LineFiguresServerTest, TheServerReducesTheChartsAsTheStationDoes)
     ASSERT_EQ(syncRuns(station, *db).failure, QString());
     for (const int buckets : {5, 7, 300})
         expectChartsOfEveryValue(*db, {}, buckets);
-    // Five hours of runs: the run charts of five buckets from the summary, of seven from the rows.
+    // Five hours of runs: the run charts of five buckets from the summary's hours, of seven from
+    // the rows.
     for (const int buckets : {5, 7}) {
         SCOPED_TRACE(buckets);
         LineFigures a = lineFigures(station, {}), b = lineFigures(*db, {});
@@ -144,9 +145,9 @@ TEST_F(LineFiguresServerTest, TheServerKeepsTheSummaryAsTheStationDoes)
     EXPECT_EQ(summaryTotals(*db), rowTotals(*db));
     const LineSelection later{QString(), QStringLiteral("2026-01-01T02:00:00.000Z"), QString(),
                               QString()};
-    for (const int buckets : {1, 5})
-        expectSummaryAsRows(*db, {}, true, true, buckets);
-    expectSummaryAsRows(*db, later, false, true, 3);
+    for (const int buckets : {1, 5}) // a day's bucket; an hour's
+        expectSummaryAsRows(*db, {}, {}, buckets);
+    expectSummaryAsRows(*db, later, {false, false, true}, 3);
     expectSameMeasurements(*summaryMeasurements(*db, {}), *summaryMeasurements(station, {}));
 }
 

@@ -218,54 +218,56 @@ TEST_F(LineFiguresTest, ChartsReducedInTheDatabaseHoldEveryValue)
             }
 }
 
-// The summary the station kept with each run answers as the rows do: selections on whole hours
-// (on whole months for the histograms), run charts of whole hours (P's runs start in two).
-TEST_F(LineFiguresTest, TheSummaryAnswersSelectionsOnWholeHoursAsTheRowsDo)
+// The summary the station kept with each run answers as the rows do: selections on whole days
+// (on whole months for the histograms), run charts of whole days (P's runs start on two), or of
+// whole hours for a selection on hours.
+TEST_F(LineFiguresTest, TheSummaryAnswersSelectionsOnWholeDaysAsTheRowsDo)
 {
     struct Case {
         LineSelection selection;
-        bool histograms;
+        Answers answers;
         int buckets;
     };
     const QString p = QStringLiteral("P");
     const Case cases[] = {
-        {{}, true, 2},
-        {planP, true, 1},
+        {{}, {}, 2},
+        {planP, {}, 1},
         {{p,
           boundUtc(QStringLiteral("2027-01-01"), false),
           QStringLiteral("2027-02-01T00:00:00.000Z"),
           {}},
-         true,
+         {},
          2}, // the month
-        {{p, boundUtc(QStringLiteral("2027-01-03"), false), {}, {}}, false, 1},
+        {{p, boundUtc(QStringLiteral("2027-01-03"), false), {}, {}}, {true, false, true}, 1},
         {{p,
           QStringLiteral("2027-01-02T10:00:00.000Z"),
           QStringLiteral("2027-01-02T11:00:00.000Z"),
           {}},
-         false,
-         1},
-        {{QStringLiteral("no such plan"), {}, {}, {}}, true, 0},
+         {false, false, true},
+         1}, // an hour: its run chart only
+        {{QStringLiteral("no such plan"), {}, {}, {}}, {true, true, false}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.selection.fromUtc.toStdString() + " " + c.selection.beforeUtc.toStdString());
-        expectSummaryAsRows(db, c.selection, c.histograms, c.buckets > 0, c.buckets);
+        expectSummaryAsRows(db, c.selection, c.answers, c.buckets);
     }
 }
 
-// Where the summary cannot say exactly (one board, a bound inside an hour; for a histogram a
-// bound inside a month; a run chart of more buckets than hours) the rows answer, and the
-// figures are the rows' figures all the same.
+// Where the summary cannot say exactly (one board, a bound inside a day; for a histogram a
+// bound inside a month; a run chart of more buckets than hours, or a bound inside an hour) the
+// rows answer, and the figures are the rows' figures all the same.
 TEST_F(LineFiguresTest, WhereTheSummaryCannotSayExactlyTheRowsAnswer)
 {
     const QString p = QStringLiteral("P");
     const LineSelection inHour{p, QStringLiteral("2027-01-02T10:05:00.000Z"), {}, {}};
     const LineSelection board{{}, {}, {}, QStringLiteral("B")};
     const LineSelection inMonth{p, boundUtc(QStringLiteral("2027-01-02"), false), {}, {}};
-    for (const LineSelection &selection : {inHour, board}) {
+    const LineSelection onHour{p, QStringLiteral("2027-01-02T10:00:00.000Z"), {}, {}};
+    for (const LineSelection &selection : {inHour, board, onHour}) {
         EXPECT_FALSE(summaryMeasurements(db, selection));
         EXPECT_FALSE(summaryFailedMeasurements(db, selection));
         LineFigures f = lineFigures(db, selection);
-        EXPECT_FALSE(addSummaryRunBuckets(db, selection, f, 1));
+        EXPECT_EQ(addSummaryRunBuckets(db, selection, f, 1), selection.fromUtc == onHour.fromUtc);
         expectSameMeasurements(f.measurements,
                                lineFigures(db, selection, false, Reading::RowsOnly).measurements);
     }
@@ -293,11 +295,11 @@ TEST(LineChartsReduced, EachBucketHasItsRunsExtremesAndEachBinItsValues)
             expectChartsOfEveryValue(db, {}, buckets, reading);
             expectChartsOfEveryValue(db, later, buckets, reading);
         }
-    // Five hours of runs, four of them from one on.
+    // One day, five hours of runs, four of them from one on: one bucket a day, or one an hour.
     for (const int buckets : {1, 2, 5}) {
         SCOPED_TRACE(buckets);
-        expectSummaryAsRows(db, {}, true, true, buckets);
-        expectSummaryAsRows(db, later, false, buckets < 5, buckets);
+        expectSummaryAsRows(db, {}, {}, buckets);
+        expectSummaryAsRows(db, later, {false, false, buckets < 5}, buckets);
     }
 }
 

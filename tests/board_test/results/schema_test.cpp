@@ -99,7 +99,7 @@ TEST_F(SchemaTest, TheMigrationAddsTheRunsAlreadyThereToTheSummaryOnce)
     const SummaryTotals held{3, 2, 3, 3}; // u-1's two values and u-3's one
     EXPECT_EQ(summaryTotals(db), held);
     EXPECT_EQ(summaryTotals(db), rowTotals(db));
-    expectSummaryAsRows(db, {}, true, true, 2);
+    expectSummaryAsRows(db, {}, {}, 2);
     migrate(db);
     EXPECT_EQ(summaryTotals(db), held);
 }

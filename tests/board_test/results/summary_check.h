@@ -90,19 +90,31 @@ inline void expectSamePareto(const std::vector<ParetoRow> &a, const std::vector<
             << i;
 }
 
-// The summary answers `selection` (histograms too where `histograms`; run charts in `buckets`
-// where `runCharts`) with what the rows give.
-inline void expectSummaryAsRows(Database &db, const LineSelection &selection, bool histograms,
-                                bool runCharts, int buckets)
+// What the summary is to answer of a selection: its figures (and Pareto), its histograms, its
+// run charts.
+struct Answers {
+    bool figures = true;
+    bool histograms = true;
+    bool runCharts = true;
+};
+
+// The summary answers what `answers` says of `selection` (run charts in `buckets`) with what the
+// rows give, and declines the figures where it is not to answer them.
+inline void expectSummaryAsRows(Database &db, const LineSelection &selection, Answers answers,
+                                int buckets)
 {
     const LineFigures rows = lineFigures(db, selection, true, Reading::RowsOnly);
     const auto summed = summaryMeasurements(db, selection);
-    ASSERT_TRUE(summed) << "the summary answers the selection";
-    expectSameMeasurements(*summed, rows.measurements);
-    expectSamePareto(lineFigures(db, selection).pareto, rows.pareto);
-
+    ASSERT_EQ(summed.has_value(), answers.figures) << "the summary answers the figures";
+    if (summed) {
+        expectSameMeasurements(*summed, rows.measurements);
+        expectSamePareto(lineFigures(db, selection).pareto, rows.pareto);
+    }
+    const bool histograms = answers.histograms;
+    const bool runCharts = answers.runCharts;
     LineFigures f = rows;
-    f.measurements = *summed;
+    if (summed)
+        f.measurements = *summed;
     for (std::size_t i = 0; i < f.measurements.size(); ++i) {
         MeasurementFigures &m = f.measurements[i];
         const std::vector<double> &values = rows.measurements[i].values;
