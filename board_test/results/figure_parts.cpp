@@ -80,4 +80,24 @@ QString real(int n)
     return QStringLiteral("CAST($%1 AS DOUBLE PRECISION)").arg(n);
 }
 
+MeasurementFigures measurementOf(const Row &row, StepNames &steps)
+{
+    MeasurementFigures m;
+    m.stepIndex = int(toInt(row[0]));
+    m.step = steps.of(row[10], row[0]);
+    m.name = toText(row[1]);
+    m.takenOn = toText(row[2]);
+    m.units = toText(row[3]);
+    m.low = optionalReal(row[4]);
+    m.high = optionalReal(row[5]);
+    m.count = int(toInt(row[6]));
+    m.mean = toDouble(row[7]);
+    m.failed = int(toInt(row[9]));
+    m.sd = spreadOf(m.count, m.mean, toDouble(row[8]));
+    m.cpk = capability(m);
+    m.minimum = optionalReal(row[11]);
+    m.maximum = optionalReal(row[12]);
+    return m;
+}
+
 } // namespace results

@@ -33,6 +33,10 @@ private:
     std::unique_ptr<Statement> stmt_;
 };
 
+// A measurement's figures from a row of its key (six columns), count, mean (NULL without a
+// value), sum of squares, failures, a run that took it, least and greatest value.
+MeasurementFigures measurementOf(const Row &row, StepNames &steps);
+
 // A measurement's key (step index, name, taken on, units, low and high limit or NULL: a row's
 // first six columns) as one text, to find its figures by.
 QString keyOf(const Row &row);

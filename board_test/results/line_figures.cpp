@@ -102,24 +102,8 @@ std::vector<MeasurementFigures> measurementsOf(Database &db, const Where &w)
             ofSelectedRuns(w) + QStringLiteral(" GROUP BY ") + kMeasurementKey +
             QStringLiteral(" ORDER BY m.step_index, MIN(m.measurement_index), m.name, m.taken_on"),
         w.params);
-    for (const Row &row : rows) {
-        MeasurementFigures m;
-        m.stepIndex = int(toInt(row[0]));
-        m.step = steps.of(row[10], row[0]);
-        m.name = toText(row[1]);
-        m.takenOn = toText(row[2]);
-        m.units = toText(row[3]);
-        m.low = optionalReal(row[4]);
-        m.high = optionalReal(row[5]);
-        m.count = int(toInt(row[6]));
-        m.mean = toDouble(row[7]);
-        m.failed = int(toInt(row[9]));
-        m.sd = spreadOf(m.count, m.mean, toDouble(row[8]));
-        m.cpk = capability(m);
-        m.minimum = optionalReal(row[11]);
-        m.maximum = optionalReal(row[12]);
-        out.push_back(std::move(m));
-    }
+    for (const Row &row : rows)
+        out.push_back(measurementOf(row, steps));
     return out;
 }
 

@@ -11,6 +11,10 @@ const QString kKeyOfRow =
     QStringLiteral("m.step_index, m.name, m.taken_on, m.units, COALESCE(m.low_limit, 0),"
                    " CASE WHEN m.low_limit IS NULL THEN 0 ELSE 1 END, COALESCE(m.high_limit, 0),"
                    " CASE WHEN m.high_limit IS NULL THEN 0 ELSE 1 END");
+const QString kKeyDefinition = QStringLiteral(
+    " step_index BIGINT NOT NULL, name TEXT NOT NULL, taken_on TEXT NOT NULL, units TEXT NOT NULL,"
+    " low_limit DOUBLE PRECISION NOT NULL, has_low BIGINT NOT NULL,"
+    " high_limit DOUBLE PRECISION NOT NULL, has_high BIGINT NOT NULL,");
 const QString kFailed = QStringLiteral("m.outcome IN ('failed', 'error')");
 
 QString hourOfRun()
@@ -157,67 +161,43 @@ QStringList summaryMigration()
                        " hour_utc TEXT NOT NULL," // the start's first 13 characters
                        " runs BIGINT NOT NULL,"
                        " PRIMARY KEY (plan_name, hour_utc))"),
-        QStringLiteral("CREATE TABLE summary_measurement ("
-                       " step_index BIGINT NOT NULL,"
-                       " name TEXT NOT NULL,"
-                       " taken_on TEXT NOT NULL,"
-                       " units TEXT NOT NULL,"
-                       " low_limit DOUBLE PRECISION NOT NULL,"
-                       " has_low BIGINT NOT NULL,"
-                       " high_limit DOUBLE PRECISION NOT NULL,"
-                       " has_high BIGINT NOT NULL,"
-                       " day_utc TEXT NOT NULL," // the start's first 10 characters
-                       " plan_name TEXT NOT NULL,"
-                       " value_count BIGINT NOT NULL,"
-                       " value_sum DOUBLE PRECISION NOT NULL,"
-                       " square_sum DOUBLE PRECISION NOT NULL,"
-                       " failed BIGINT NOT NULL,"
-                       " least DOUBLE PRECISION,"
-                       " greatest DOUBLE PRECISION,"
-                       " first_run_id TEXT NOT NULL,"
-                       " first_failed_run_id TEXT,"
-                       " first_index BIGINT NOT NULL,"
-                       " PRIMARY KEY (step_index, name, taken_on, units, low_limit, has_low,"
-                       " high_limit, has_high, day_utc, plan_name))"),
+        QStringLiteral("CREATE TABLE summary_measurement (") + kKeyDefinition +
+            QStringLiteral(" day_utc TEXT NOT NULL," // the start's first 10 characters
+                           " plan_name TEXT NOT NULL,"
+                           " value_count BIGINT NOT NULL,"
+                           " value_sum DOUBLE PRECISION NOT NULL,"
+                           " square_sum DOUBLE PRECISION NOT NULL,"
+                           " failed BIGINT NOT NULL,"
+                           " least DOUBLE PRECISION,"
+                           " greatest DOUBLE PRECISION,"
+                           " first_run_id TEXT NOT NULL,"
+                           " first_failed_run_id TEXT,"
+                           " first_index BIGINT NOT NULL,"
+                           " PRIMARY KEY (") +
+            kKeyColumns + QStringLiteral(", day_utc, plan_name))"),
         // Each measurement's extremes per plan and hour, for the run charts of fewer days than
         // buckets.
-        QStringLiteral("CREATE TABLE summary_extreme ("
-                       " step_index BIGINT NOT NULL,"
-                       " name TEXT NOT NULL,"
-                       " taken_on TEXT NOT NULL,"
-                       " units TEXT NOT NULL,"
-                       " low_limit DOUBLE PRECISION NOT NULL,"
-                       " has_low BIGINT NOT NULL,"
-                       " high_limit DOUBLE PRECISION NOT NULL,"
-                       " has_high BIGINT NOT NULL,"
-                       " hour_utc TEXT NOT NULL,"
-                       " plan_name TEXT NOT NULL,"
-                       " least DOUBLE PRECISION NOT NULL,"
-                       " greatest DOUBLE PRECISION NOT NULL,"
-                       " PRIMARY KEY (step_index, name, taken_on, units, low_limit, has_low,"
-                       " high_limit, has_high, hour_utc, plan_name))"),
+        QStringLiteral("CREATE TABLE summary_extreme (") + kKeyDefinition +
+            QStringLiteral(" hour_utc TEXT NOT NULL,"
+                           " plan_name TEXT NOT NULL,"
+                           " least DOUBLE PRECISION NOT NULL,"
+                           " greatest DOUBLE PRECISION NOT NULL,"
+                           " PRIMARY KEY (") +
+            kKeyColumns + QStringLiteral(", hour_utc, plan_name))"),
         // The grids a measurement's values are counted on: the finer one only for a
         // measurement without two limits, whose values' spread its limits do not tell.
         QStringLiteral("CREATE TABLE summary_grid ("
                        " grid BIGINT PRIMARY KEY,"
                        " parts DOUBLE PRECISION NOT NULL)"),
         QStringLiteral("INSERT INTO summary_grid (grid, parts) VALUES (0, 256), (1, 4096)"),
-        QStringLiteral("CREATE TABLE summary_bin ("
-                       " step_index BIGINT NOT NULL,"
-                       " name TEXT NOT NULL,"
-                       " taken_on TEXT NOT NULL,"
-                       " units TEXT NOT NULL,"
-                       " low_limit DOUBLE PRECISION NOT NULL,"
-                       " has_low BIGINT NOT NULL,"
-                       " high_limit DOUBLE PRECISION NOT NULL,"
-                       " has_high BIGINT NOT NULL,"
-                       " grid BIGINT NOT NULL,"
-                       " bin BIGINT NOT NULL,"
-                       " month_utc TEXT NOT NULL," // the start's first 7 characters
-                       " plan_name TEXT NOT NULL,"
-                       " value_count BIGINT NOT NULL,"
-                       " PRIMARY KEY (step_index, name, taken_on, units, low_limit, has_low,"
-                       " high_limit, has_high, grid, bin, month_utc, plan_name))"),
+        QStringLiteral("CREATE TABLE summary_bin (") + kKeyDefinition +
+            QStringLiteral(" grid BIGINT NOT NULL,"
+                           " bin BIGINT NOT NULL,"
+                           " month_utc TEXT NOT NULL," // the start's first 7 characters
+                           " plan_name TEXT NOT NULL,"
+                           " value_count BIGINT NOT NULL,"
+                           " PRIMARY KEY (") +
+            kKeyColumns + QStringLiteral(", grid, bin, month_utc, plan_name))"),
     };
     steps << additions(QStringLiteral("1 = 1")) << marking(QStringLiteral("1 = 1"));
     return steps;

@@ -70,11 +70,6 @@ std::optional<Where> summaryWhere(const LineSelection &selection, const Period &
     return w;
 }
 
-std::optional<double> mean(int count, double sum)
-{
-    return count > 0 ? std::optional<double>(sum / count) : std::nullopt;
-}
-
 struct Grid {
     double origin = 0;
     double width = 1;
@@ -131,29 +126,15 @@ std::optional<std::vector<MeasurementFigures>> summaryMeasurements(Database &db,
     StepNames steps(db);
     for (const Row &row : db.query(
              QStringLiteral("SELECT ") + kKey +
-                 QStringLiteral(", SUM(s.value_count), SUM(s.value_sum), SUM(s.square_sum),"
-                                " SUM(s.failed), MIN(s.first_run_id), MIN(s.least),"
-                                " MAX(s.greatest) FROM summary_measurement s WHERE 1 = 1") +
+                 QStringLiteral(
+                     ", SUM(s.value_count), SUM(s.value_sum) / NULLIF(SUM(s.value_count),"
+                     " 0), SUM(s.square_sum), SUM(s.failed), MIN(s.first_run_id),"
+                     " MIN(s.least), MAX(s.greatest) FROM summary_measurement s"
+                     " WHERE 1 = 1") +
                  w->sql + QStringLiteral(" GROUP BY ") + kKeyColumns +
                  QStringLiteral(" ORDER BY s.step_index, MIN(s.first_index), s.name, s.taken_on"),
-             w->params)) {
-        MeasurementFigures m;
-        m.stepIndex = int(toInt(row[0]));
-        m.step = steps.of(row[10], row[0]);
-        m.name = toText(row[1]);
-        m.takenOn = toText(row[2]);
-        m.units = toText(row[3]);
-        m.low = optionalReal(row[4]);
-        m.high = optionalReal(row[5]);
-        m.count = int(toInt(row[6]));
-        m.mean = mean(m.count, toDouble(row[7])).value_or(0);
-        m.failed = int(toInt(row[9]));
-        m.sd = spreadOf(m.count, m.mean, toDouble(row[8]));
-        m.cpk = capability(m);
-        m.minimum = optionalReal(row[11]);
-        m.maximum = optionalReal(row[12]);
-        out.push_back(std::move(m));
-    }
+             w->params))
+        out.push_back(measurementOf(row, steps));
     return out;
 }
 
