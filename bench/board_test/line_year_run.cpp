@@ -109,6 +109,17 @@ void timeReport(const char *name, Database &db)
                         reading == Reading::RowsOnly ? ", rows only" : "", seconds(t), f.yield.runs,
                         f.yield.units, f.measurements.size(), f.retests.size());
         }
+    // A month: its figures from days, its run charts from the summary's hours.
+    const results::LineSelection march{{},
+                                       QStringLiteral("2026-03-01T00:00:00.000Z"),
+                                       QStringLiteral("2026-04-01T00:00:00.000Z"),
+                                       {}};
+    QElapsedTimer t;
+    t.start();
+    results::LineFigures f = results::lineFigures(db, march);
+    results::addCharts(db, march, f);
+    std::printf("line report %-10s March with charts: %.2f s: %d runs, %zu measurements\n", name,
+                seconds(t), f.yield.runs, f.measurements.size());
 }
 
 // The station's file: a kept one brought to this schema, or a year generated.
