@@ -4,6 +4,7 @@
 #include "generated_runs.h"
 #include "line_figures.h"
 #include "line_fixture.h"
+#include "line_summary.h"
 #include "qt_printers.h"
 #include "reduced_charts_check.h"
 #include "run_store.h"
@@ -251,6 +252,20 @@ TEST_F(LineFiguresTest, TheSummaryAnswersSelectionsOnWholeDaysAsTheRowsDo)
         SCOPED_TRACE(c.selection.fromUtc.toStdString() + " " + c.selection.beforeUtc.toStdString());
         expectSummaryAsRows(db, c.selection, c.answers, c.buckets);
     }
+}
+
+// Runs added to the summary again (a stored one, an interrupted one, one on another plan) count
+// once all the same.
+TEST_F(LineFiguresTest, RunsAddedToTheSummaryAgainCountOnce)
+{
+    const SummaryTotals once = summaryTotals(db);
+    EXPECT_EQ(once, rowTotals(db));
+    EXPECT_EQ(once.runs, 12) << "all but the interrupted run";
+    Transaction t(db);
+    addToSummary(db, {QStringLiteral("run-0"), QStringLiteral("run-9"), QStringLiteral("run-12")});
+    t.commit();
+    EXPECT_EQ(summaryTotals(db), once);
+    expectSummaryAsRows(db, {}, {}, 2);
 }
 
 // Where the summary cannot say exactly (one board, a bound inside a day; for a histogram a
