@@ -7,10 +7,10 @@
 
 namespace results {
 
-// The line report's sums kept beside the runs, so that a year is read in a few hundred thousand
+// The line report's sums kept beside the runs, so that a year is read in tens of thousands of
 // rows instead of every value: per plan and hour of start, the runs and each measurement's
-// count, sums, failures and extremes; per plan and month, each measurement's values counted on
-// fine grids fixed by its limits. Interrupted runs count nowhere. A run is added once:
+// extremes; per plan and day, each measurement's count, sums, failures and extremes; per plan and
+// month, each measurement's values counted on fine grids fixed by its limits. Interrupted runs count nowhere. A run is added once:
 // summarized_run holds the runs added, written in the same transaction as their sums.
 
 // Schema 4: the summary's tables, and the runs already there added to them.
