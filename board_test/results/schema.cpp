@@ -121,6 +121,8 @@ void migrate(Database &db, int upTo)
     for (int version = from + 1; version <= upTo; ++version) {
         for (const QString &sql : migrations().at(std::size_t(version - 1)))
             db.exec(sql);
+        if (version == kSummarySchema)
+            backFillSummary(db); // by batches of runs: more than statements can say
         db.exec(QStringLiteral("DELETE FROM schema_version"));
         db.exec(QStringLiteral("INSERT INTO schema_version (version) VALUES ($1)"),
                 {std::int64_t(version)});
