@@ -2,12 +2,16 @@
 // station's SQLite file, sent to a PostgreSQL server started here (as the tests start theirs),
 // and the line report's figures from both. Prints one line per figure.
 //
-//   line_year_run [--runs N] [--samples N] [--keep FOLDER]
+//   line_year_run [--runs N] [--samples N] [--keep FOLDER] [--station FILE]
+//
+// --station FILE starts from a station's file kept before (a copy of it; migrated first, if it
+// is older, timing the summary's back-fill) instead of generating the year.
 #include "generated_runs.h"
 #include "line_figures.h"
 #include "postgres_server.h"
 #include "run_store.h"
 #include "run_sync.h"
+#include "schema.h"
 #include "server_database.h"
 #include "sqlite_database.h"
 
@@ -31,6 +35,7 @@ struct Settings {
     int runs = 200000;
     int samples = 300; // station writes timed one by one, into the full year
     QString keep;      // keep the station's file here
+    QString station;   // start from a copy of this station's file
 };
 
 Settings settingsOf(const QStringList &args)
@@ -43,6 +48,8 @@ Settings settingsOf(const QStringList &args)
             s.samples = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--keep"))
             s.keep = args[i + 1];
+        else if (args[i] == QLatin1String("--station"))
+            s.station = args[i + 1];
     }
     return s;
 }
@@ -83,20 +90,61 @@ void timeStationWrites(const QString &file, const Settings &s)
                 s.runs, ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), first, s.samples);
 }
 
+// The report from the summary, and from the runs' rows alone as before there was one.
 void timeReport(const char *name, Database &db)
 {
-    for (const bool charts : {false, true}) {
+    using results::Reading;
+    for (const Reading reading : {Reading::Summary, Reading::RowsOnly})
+        for (const bool charts : {false, true}) {
+            QElapsedTimer t;
+            t.start();
+            results::LineFigures f = results::lineFigures(db, {}, false, reading);
+            if (charts)
+                results::addCharts(db, {}, f, results::kRunChartBuckets, reading);
+            std::printf("line report %-10s %s%s: %.2f s (goal < 2 s): %d runs, %d units, %zu "
+                        "measurements, %zu retested\n",
+                        name,
+                        charts ? "with charts (histograms, run charts in the database)"
+                               : "figures only",
+                        reading == Reading::RowsOnly ? ", rows only" : "", seconds(t), f.yield.runs,
+                        f.yield.units, f.measurements.size(), f.retests.size());
+        }
+    // A month: its figures from days, its run charts from the summary's hours.
+    const results::LineSelection march{{},
+                                       QStringLiteral("2026-03-01T00:00:00.000Z"),
+                                       QStringLiteral("2026-04-01T00:00:00.000Z"),
+                                       {}};
+    QElapsedTimer t;
+    t.start();
+    results::LineFigures f = results::lineFigures(db, march);
+    results::addCharts(db, march, f);
+    std::printf("line report %-10s March with charts: %.2f s: %d runs, %zu measurements\n", name,
+                seconds(t), f.yield.runs, f.measurements.size());
+}
+
+// The station's file: a kept one brought to this schema, or a year generated.
+void makeStation(const QString &file, const Settings &s)
+{
+    if (!s.station.isEmpty()) {
+        QFile::copy(s.station, file);
+        results::SqliteDatabase station(file, results::OpenMode::ExistingOnly);
         QElapsedTimer t;
         t.start();
-        results::LineFigures f = results::lineFigures(db, {});
-        if (charts)
-            results::addCharts(db, {}, f);
-        std::printf(
-            "line report %-10s %s: %.2f s (goal < 2 s): %d runs, %d units, %zu "
-            "measurements, %zu retested\n",
-            name, charts ? "with charts (histograms, run charts in the database)" : "figures only",
-            seconds(t), f.yield.runs, f.yield.units, f.measurements.size(), f.retests.size());
+        results::migrate(station);
+        std::printf("station file %s: %lld runs, migrated in %.1f s\n", qPrintable(s.station),
+                    (long long)rows(station, "run"), seconds(t));
+        return;
     }
+    results::SqliteDatabase station(file);
+    // Made fast only for making the year; the station's own writes are timed below.
+    station.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    QElapsedTimer t;
+    t.start();
+    line_test::writeGeneratedRuns(station, 0, s.runs, QStringLiteral("station-a"));
+    std::printf("station year: %d runs, %lld steps, %lld measurements written in %.1f s, "
+                "file %.0f MiB\n",
+                s.runs, (long long)rows(station, "step"), (long long)rows(station, "measurement"),
+                seconds(t), double(QFileInfo(file).size()) / 1048576.0);
 }
 
 } // namespace
@@ -112,19 +160,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString file = QString::fromStdString(server.folder()) + "/station.sqlite";
-    {
-        results::SqliteDatabase station(file);
-        // Made fast only for making the year; the station's own writes are timed below.
-        station.exec(QStringLiteral("PRAGMA synchronous = OFF"));
-        QElapsedTimer t;
-        t.start();
-        line_test::writeGeneratedRuns(station, 0, s.runs, QStringLiteral("station-a"));
-        std::printf("station year: %d runs, %lld steps, %lld measurements written in %.1f s, "
-                    "file %.0f MiB\n",
-                    s.runs, (long long)rows(station, "step"),
-                    (long long)rows(station, "measurement"), seconds(t),
-                    double(QFileInfo(file).size()) / 1048576.0);
-    }
+    makeStation(file, s);
     timeStationWrites(file, s);
 
     if (server.createRole("station", "bench-password") != "" ||

@@ -1,5 +1,8 @@
 #include "line_figures.h"
 
+#include "figure_parts.h"
+#include "summary_figures.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -16,20 +19,19 @@ QString selected(const Where &w)
     return QStringLiteral(" r.verdict <> 'interrupted'") + w.sql;
 }
 
-// Each unit's runs numbered in the order they started, across stations.
+// Each unit's runs numbered in the order they started, across stations: one window, in the
+// order of the index run_by_unit, which holds all it reads.
 QString unitRuns(const Where &w)
 {
     return QStringLiteral("WITH sel AS (SELECT r.serial, r.plan_name, r.verdict,"
                           " ROW_NUMBER() OVER (PARTITION BY r.serial, r.plan_name"
-                          " ORDER BY r.start_utc, r.run_id) AS n,"
-                          " COUNT(*) OVER (PARTITION BY r.serial, r.plan_name) AS total"
-                          " FROM run r WHERE") +
+                          " ORDER BY r.start_utc, r.run_id) AS n FROM run r WHERE") +
            selected(w) + QStringLiteral(") ");
 }
 
-// Each unit's first passing attempt, whether its first and its last attempt passed, its runs
-// and passed runs, summed over the units alike: one pass over the runs for every yield. Runs
-// without a serial are one group that counts only by run.
+// Each unit's first passing attempt, whether its first and its last attempt passed (its last
+// passing attempt is its last), its runs and passed runs, summed over the units alike: one pass
+// over the runs for every yield. Runs without a serial are one group that counts only by run.
 LineYield yieldOf(Database &db, const Where &w)
 {
     LineYield y;
@@ -40,7 +42,8 @@ LineYield yieldOf(Database &db, const Where &w)
                 " SUM(passed) FROM (SELECT CASE WHEN serial <> '' THEN 1 ELSE 0 END AS is_unit,"
                 " MIN(CASE WHEN verdict = 'passed' THEN n END) AS first_pass,"
                 " MAX(CASE WHEN n = 1 AND verdict = 'passed' THEN 1 ELSE 0 END) AS first_ok,"
-                " MAX(CASE WHEN n = total AND verdict = 'passed' THEN 1 ELSE 0 END) AS final_ok,"
+                " CASE WHEN MAX(CASE WHEN verdict = 'passed' THEN n END) = COUNT(*) THEN 1 ELSE 0"
+                " END AS final_ok,"
                 " COUNT(*) AS runs, SUM(CASE WHEN verdict = 'passed' THEN 1 ELSE 0 END) AS passed"
                 " FROM sel GROUP BY serial, plan_name) u GROUP BY is_unit, first_pass"),
         w.params);
@@ -69,23 +72,6 @@ LineYield yieldOf(Database &db, const Where &w)
     return y;
 }
 
-std::optional<double> optionalReal(const Value &v)
-{
-    return isNull(v) ? std::nullopt : std::optional<double>(toDouble(v));
-}
-
-std::optional<double> capability(const MeasurementFigures &m)
-{
-    if (m.count < 2 || !(m.sd > 0) || (!m.low && !m.high))
-        return std::nullopt;
-    double cpk = INFINITY;
-    if (m.high)
-        cpk = std::min(cpk, (*m.high - m.mean) / (3 * m.sd));
-    if (m.low)
-        cpk = std::min(cpk, (m.mean - *m.low) / (3 * m.sd));
-    return cpk;
-}
-
 const QString kMeasurementJoin =
     QStringLiteral(" FROM measurement m JOIN run r ON r.run_id = m.run_id"
                    " JOIN step s ON s.run_id = m.run_id AND s.step_index = m.step_index WHERE");
@@ -103,44 +89,6 @@ QString ofSelectedRuns(const Where &w)
            selected(w) + QStringLiteral("))");
 }
 
-// A step's name in one run, for a figure summed over its place in the plan.
-class StepNames {
-public:
-    explicit StepNames(Database &db)
-        : stmt_(db.prepare(
-              QStringLiteral("SELECT name FROM step WHERE run_id = $1 AND step_index = $2")))
-    {
-    }
-    QString of(const Value &runId, const Value &stepIndex)
-    {
-        const auto rows = stmt_->query({runId, stepIndex});
-        return rows.empty() ? QString() : toText(rows.front().front());
-    }
-
-private:
-    std::unique_ptr<Statement> stmt_;
-};
-
-QString keyOf(const Row &row)
-{
-    QStringList parts;
-    for (std::size_t i = 0; i < 6; ++i)
-        parts << (isNull(row[i]) ? QStringLiteral("-") : toText(row[i]));
-    return parts.join(QChar(0x1f));
-}
-
-// The sample standard deviation from the sum of squares. What is left of the squares after the
-// mean's share is taken off is rounding alone below a few parts in 1e16 per value summed: equal
-// values have no spread, not one of 1e-8 of their size.
-double spreadOf(int count, double mean, double sumOfSquares)
-{
-    if (count < 2)
-        return 0;
-    const double squares = sumOfSquares - count * mean * mean;
-    const double rounding = 4.0 * count * std::numeric_limits<double>::epsilon() * sumOfSquares;
-    return squares > rounding ? std::sqrt(squares / (count - 1)) : 0.0;
-}
-
 // Count, mean and spread in one pass: sums of the values and their squares.
 std::vector<MeasurementFigures> measurementsOf(Database &db, const Where &w)
 {
@@ -154,38 +102,10 @@ std::vector<MeasurementFigures> measurementsOf(Database &db, const Where &w)
             ofSelectedRuns(w) + QStringLiteral(" GROUP BY ") + kMeasurementKey +
             QStringLiteral(" ORDER BY m.step_index, MIN(m.measurement_index), m.name, m.taken_on"),
         w.params);
-    for (const Row &row : rows) {
-        MeasurementFigures m;
-        m.stepIndex = int(toInt(row[0]));
-        m.step = steps.of(row[10], row[0]);
-        m.name = toText(row[1]);
-        m.takenOn = toText(row[2]);
-        m.units = toText(row[3]);
-        m.low = optionalReal(row[4]);
-        m.high = optionalReal(row[5]);
-        m.count = int(toInt(row[6]));
-        m.mean = toDouble(row[7]);
-        m.failed = int(toInt(row[9]));
-        m.sd = spreadOf(m.count, m.mean, toDouble(row[8]));
-        m.cpk = capability(m);
-        m.minimum = optionalReal(row[11]);
-        m.maximum = optionalReal(row[12]);
-        out.push_back(std::move(m));
-    }
+    for (const Row &row : rows)
+        out.push_back(measurementOf(row, steps));
     return out;
 }
-
-Row keyRow(const MeasurementFigures &m)
-{
-    return {std::int64_t(m.stepIndex),
-            m.name,
-            m.takenOn,
-            m.units,
-            m.low ? Value(*m.low) : Value(),
-            m.high ? Value(*m.high) : Value()};
-}
-
-QHash<QString, MeasurementFigures *> byKeyOf(std::vector<MeasurementFigures> &figures);
 
 void addValues(Database &db, const Where &w, std::vector<MeasurementFigures> &figures)
 {
@@ -200,20 +120,6 @@ void addValues(Database &db, const Where &w, std::vector<MeasurementFigures> &fi
             if (MeasurementFigures *m = byKey.value(keyOf(row)))
                 m->values.push_back(toDouble(row[6]));
         });
-}
-
-QHash<QString, MeasurementFigures *> byKeyOf(std::vector<MeasurementFigures> &figures)
-{
-    QHash<QString, MeasurementFigures *> byKey;
-    for (MeasurementFigures &m : figures)
-        byKey.insert(keyOf(keyRow(m)), &m);
-    return byKey;
-}
-
-// A double bound where PostgreSQL cannot tell a parameter's type from the SQL around it.
-QString real(int n)
-{
-    return QStringLiteral("CAST($%1 AS DOUBLE PRECISION)").arg(n);
 }
 
 // The measurement's values counted by bin, each bin as binsOf() finds it: the same arithmetic
@@ -277,7 +183,7 @@ void addRunBuckets(Database &db, const LineSelection &selection, LineFigures &f,
         });
 }
 
-std::vector<ParetoRow> paretoOf(Database &db, const Where &w)
+std::vector<ParetoRow> failedMeasurementsOf(Database &db, const Where &w)
 {
     std::vector<ParetoRow> out;
     StepNames steps(db);
@@ -289,6 +195,16 @@ std::vector<ParetoRow> paretoOf(Database &db, const Where &w)
         out.push_back({false, steps.of(row[4], row[0]),
                        QStringLiteral("%1 on %2").arg(toText(row[1]), toText(row[2])),
                        int(toInt(row[3]))});
+    return out;
+}
+
+std::vector<ParetoRow> paretoOf(Database &db, const LineSelection &selection, Reading reading)
+{
+    const Where w = whereOf(selection);
+    std::optional<std::vector<ParetoRow>> failed;
+    if (reading == Reading::Summary)
+        failed = summaryFailedMeasurements(db, selection);
+    std::vector<ParetoRow> out = failed ? std::move(*failed) : failedMeasurementsOf(db, w);
     for (const Row &row :
          db.query(QStringLiteral("SELECT s.name, s.fixture_error, COUNT(*) FROM step s"
                                  " JOIN run r ON r.run_id = s.run_id WHERE") +
@@ -338,6 +254,8 @@ std::optional<double> share(int part, int whole)
 
 HistogramSpan histogramSpan(const MeasurementFigures &m)
 {
+    if (m.binSpan)
+        return *m.binSpan;
     double low = m.minimum.value_or(INFINITY), high = m.maximum.value_or(-INFINITY);
     for (const double v : m.values) {
         low = std::min(low, v);
@@ -356,23 +274,31 @@ HistogramSpan histogramSpan(const MeasurementFigures &m)
     return {low - pad, high + pad, bins};
 }
 
-void addCharts(Database &db, const LineSelection &selection, LineFigures &figures, int buckets)
+void addCharts(Database &db, const LineSelection &selection, LineFigures &figures, int buckets,
+               Reading reading)
 {
+    const bool summary = reading == Reading::Summary && summaryKept(db);
     for (MeasurementFigures &m : figures.measurements)
-        if (m.count > 0)
+        if (m.count > 0 && !(summary && addSummaryHistogram(db, selection, m)))
             addHistogram(db, selection, m);
-    addRunBuckets(db, selection, figures, buckets);
+    if (!(summary && addSummaryRunBuckets(db, selection, figures, buckets)))
+        addRunBuckets(db, selection, figures, buckets);
 }
 
-LineFigures lineFigures(Database &db, const LineSelection &selection, bool values)
+LineFigures lineFigures(Database &db, const LineSelection &selection, bool values, Reading reading)
 {
     const Where w = whereOf(selection);
+    if (reading == Reading::Summary && !summaryKept(db))
+        reading = Reading::RowsOnly;
     LineFigures f;
     f.yield = yieldOf(db, w);
-    f.measurements = measurementsOf(db, w);
+    std::optional<std::vector<MeasurementFigures>> summed;
+    if (reading == Reading::Summary)
+        summed = summaryMeasurements(db, selection);
+    f.measurements = summed ? std::move(*summed) : measurementsOf(db, w);
     if (values)
         addValues(db, w, f.measurements);
-    f.pareto = paretoOf(db, w);
+    f.pareto = paretoOf(db, selection, reading);
     f.retests = retestsOf(db, w);
     return f;
 }

@@ -28,6 +28,14 @@ struct LineYield {
     std::vector<int> passedByAttempt;
 };
 
+// What a measurement's histogram covers: its values and limits, a little wider than both, in
+// about the square root of its count of bins (or as the summary's fine bins drew them).
+struct HistogramSpan {
+    double low = 0;
+    double high = 1;
+    int bins = 5;
+};
+
 struct MeasurementFigures {
     int stepIndex = 0; // the step's place in the plan
     QString step;
@@ -50,6 +58,8 @@ struct MeasurementFigures {
     // The charts reduced in the database, when asked for: the histogram's counts over
     // histogramSpan(), and the run chart's buckets of runs in the order they started.
     std::vector<double> binCounts;
+    // Where the summary counted them: bins of whole fine bins, their span widened to those.
+    std::optional<HistogramSpan> binSpan;
     struct Bucket {
         int firstRun = 0; // among the selected runs, from 1
         int lastRun = 0;
@@ -59,13 +69,6 @@ struct MeasurementFigures {
     std::vector<Bucket> runBuckets;
 };
 
-// What a measurement's histogram covers: its values and limits, a little wider than both, in
-// about the square root of its count of bins.
-struct HistogramSpan {
-    double low = 0;
-    double high = 1;
-    int bins = 5;
-};
 HistogramSpan histogramSpan(const MeasurementFigures &m);
 
 // A run chart has at most this many buckets of runs, each drawn as its least and greatest value.
@@ -94,14 +97,19 @@ struct LineFigures {
     std::vector<RetestRow> retests;
 };
 
+// Where the figures are read from: the summary kept beside the runs (line_summary.h) wherever
+// it answers the selection exactly, the runs' own rows elsewhere; or the rows only.
+enum class Reading { Summary, RowsOnly };
+
 // The line report's figures, by the same queries on any database. With `values`, every
 // measurement's values too, for its histogram and run chart.
-LineFigures lineFigures(Database &db, const LineSelection &selection, bool values = false);
+LineFigures lineFigures(Database &db, const LineSelection &selection, bool values = false,
+                        Reading reading = Reading::Summary);
 
 // The histograms and run charts of `figures`' measurements, counted and reduced by the database
 // (binCounts, runBuckets) instead of read value by value.
 void addCharts(Database &db, const LineSelection &selection, LineFigures &figures,
-               int buckets = kRunChartBuckets);
+               int buckets = kRunChartBuckets, Reading reading = Reading::Summary);
 
 // One board's runs in the order they started.
 struct HistoryRun {

@@ -1,5 +1,7 @@
 #include "run_store.h"
 
+#include "line_summary.h"
+
 #include "plan.h"
 #include "schema.h"
 #include "sqlite_database.h"
@@ -114,6 +116,7 @@ int RunWriter::write(const StationRun &run)
     }
     for (const RecordFile &f : run.files)
         s_->file->exec({run.runId, f.kind, QFileInfo(f.path).absoluteFilePath()});
+    addToSummary(db_, {run.runId});
     t.commit();
     return attempt;
 }

@@ -1,5 +1,7 @@
 #include "run_sync.h"
 
+#include "line_summary.h"
+
 #include "schema.h"
 
 #include <QSet>
@@ -224,6 +226,7 @@ SyncOutcome syncRuns(Database &station, Database &line, const SyncOptions &optio
             Transaction t(line);
             for (TableCopy &copy : copies)
                 copy.copy(station, line, batch);
+            addToSummary(line, batch);
             t.commit();
             outcome.sent += int(batch.size());
             if (options.afterCommit)

@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include "line_summary.h"
+
 namespace results {
 
 const std::vector<QStringList> &migrations()
@@ -68,6 +70,8 @@ const std::vector<QStringList> &migrations()
                            " taken_on, units, low_limit, high_limit, outcome, value, "
                            "measurement_index, run_id)"),
         },
+        // 4: the line report's sums per plan and hour (and month), kept with every run added.
+        summaryMigration(),
     };
     return steps;
 }
@@ -117,6 +121,8 @@ void migrate(Database &db, int upTo)
     for (int version = from + 1; version <= upTo; ++version) {
         for (const QString &sql : migrations().at(std::size_t(version - 1)))
             db.exec(sql);
+        if (version == kSummarySchema)
+            backFillSummary(db); // by batches of runs: more than statements can say
         db.exec(QStringLiteral("DELETE FROM schema_version"));
         db.exec(QStringLiteral("INSERT INTO schema_version (version) VALUES ($1)"),
                 {std::int64_t(version)});

@@ -9,7 +9,9 @@
 namespace results {
 
 // The version this program writes and reads; a database at an older one is migrated.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
+// The version that added the line report's summary.
+inline constexpr int kSummarySchema = 4;
 
 // The statements that take a database from version `n - 1` to `n` (index n - 1), written once
 // for SQLite and PostgreSQL alike: TEXT, BIGINT and DOUBLE PRECISION only, no generated keys (a

@@ -6,6 +6,7 @@
 #include "reduced_charts_check.h"
 #include "run_sync.h"
 #include "sqlite_database.h"
+#include "summary_check.h"
 
 #include <cmath>
 #include <tuple>
@@ -72,6 +73,8 @@ void expectSameFigures(const LineFigures &s, const LineFigures &l)
 
 using LineFiguresServerTest = LineServerTest;
 
+void expectSameCharts(const LineFigures &a, const LineFigures &b);
+
 TEST_F(LineFiguresServerTest, TheServerGivesTheStationsFiguresForTheSameRuns)
 {
     SqliteDatabase station(stationFile("station"));
@@ -117,14 +120,47 @@ TEST_F(LineFiguresServerTest, TheServerReducesTheChartsAsTheStationDoes)
     line_test::writeGeneratedRuns(station, 0, 100, QStringLiteral("station-a"));
     auto db = line();
     ASSERT_EQ(syncRuns(station, *db).failure, QString());
-    for (const int buckets : {7, 300})
+    for (const int buckets : {5, 7, 300})
         expectChartsOfEveryValue(*db, {}, buckets);
-    LineFigures a = lineFigures(station, {}), b = lineFigures(*db, {});
-    addCharts(station, {}, a, 7);
-    addCharts(*db, {}, b, 7);
+    // Five hours of runs: the run charts of five buckets from the summary's hours, of seven from
+    // the rows.
+    for (const int buckets : {5, 7}) {
+        SCOPED_TRACE(buckets);
+        LineFigures a = lineFigures(station, {}), b = lineFigures(*db, {});
+        addCharts(station, {}, a, buckets);
+        addCharts(*db, {}, b, buckets);
+        expectSameCharts(a, b);
+    }
+}
+
+// The line's summary, kept by the sync, answers as the line's rows and as the station's summary.
+TEST_F(LineFiguresServerTest, TheServerKeepsTheSummaryAsTheStationDoes)
+{
+    SqliteDatabase station(stationFile("station"));
+    line_test::writeGeneratedRuns(station, 0, 100, QStringLiteral("station-a"));
+    auto db = line();
+    SyncOptions options;
+    options.runsPerTransaction = 7; // batches across hours
+    ASSERT_EQ(syncRuns(station, *db, options).failure, QString());
+    EXPECT_EQ(summaryTotals(*db), rowTotals(*db));
+    const LineSelection later{QString(), QStringLiteral("2026-01-01T02:00:00.000Z"), QString(),
+                              QString()};
+    for (const int buckets : {1, 5}) // a day's bucket; an hour's
+        expectSummaryAsRows(*db, {}, {}, buckets);
+    expectSummaryAsRows(*db, later, {false, false, true}, 3);
+    expectSameMeasurements(*summaryMeasurements(*db, {}), *summaryMeasurements(station, {}));
+}
+
+void expectSameCharts(const LineFigures &a, const LineFigures &b)
+{
     ASSERT_EQ(a.measurements.size(), b.measurements.size());
     for (std::size_t i = 0; i < a.measurements.size(); ++i) {
         EXPECT_EQ(a.measurements[i].binCounts, b.measurements[i].binCounts);
+        const auto &x = a.measurements[i].binSpan, &y = b.measurements[i].binSpan;
+        ASSERT_EQ(x.has_value(), y.has_value());
+        if (x) {
+            EXPECT_EQ(std::tie(x->low, x->high, x->bins), std::tie(y->low, y->high, y->bins));
+        }
         ASSERT_EQ(a.measurements[i].runBuckets.size(), b.measurements[i].runBuckets.size());
         for (std::size_t k = 0; k < a.measurements[i].runBuckets.size(); ++k) {
             const auto &x = a.measurements[i].runBuckets[k], &y = b.measurements[i].runBuckets[k];

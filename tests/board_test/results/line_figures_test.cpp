@@ -4,10 +4,12 @@
 #include "generated_runs.h"
 #include "line_figures.h"
 #include "line_fixture.h"
+#include "line_summary.h"
 #include "qt_printers.h"
 #include "reduced_charts_check.h"
 #include "run_store.h"
 #include "sqlite_database.h"
+#include "summary_check.h"
 
 #include <QTemporaryDir>
 
@@ -209,11 +211,89 @@ TEST_F(LineFiguresTest, ValuesInTheOrderTheRunsStartedForThePlots)
 
 TEST_F(LineFiguresTest, ChartsReducedInTheDatabaseHoldEveryValue)
 {
-    for (const int buckets : {1, 3, 300})
-        for (const LineSelection &selection : {LineSelection{}, planP}) {
-            SCOPED_TRACE(buckets);
-            expectChartsOfEveryValue(db, selection, buckets);
-        }
+    for (const Reading reading : {Reading::Summary, Reading::RowsOnly})
+        for (const int buckets : {1, 3, 300})
+            for (const LineSelection &selection : {LineSelection{}, planP}) {
+                SCOPED_TRACE(buckets);
+                expectChartsOfEveryValue(db, selection, buckets, reading);
+            }
+}
+
+// The summary the station kept with each run answers as the rows do: selections on whole days
+// (on whole months for the histograms), run charts of whole days (P's runs start on two), or of
+// whole hours for a selection on hours.
+TEST_F(LineFiguresTest, TheSummaryAnswersSelectionsOnWholeDaysAsTheRowsDo)
+{
+    struct Case {
+        LineSelection selection;
+        Answers answers;
+        int buckets;
+    };
+    const QString p = QStringLiteral("P");
+    const Case cases[] = {
+        {{}, {}, 2},
+        {planP, {}, 1},
+        {{p,
+          boundUtc(QStringLiteral("2027-01-01"), false),
+          QStringLiteral("2027-02-01T00:00:00.000Z"),
+          {}},
+         {},
+         2}, // the month
+        {{p, boundUtc(QStringLiteral("2027-01-03"), false), {}, {}}, {true, false, true}, 1},
+        {{p,
+          QStringLiteral("2027-01-02T10:00:00.000Z"),
+          QStringLiteral("2027-01-02T11:00:00.000Z"),
+          {}},
+         {false, false, true},
+         1}, // an hour: its run chart only
+        {{QStringLiteral("no such plan"), {}, {}, {}}, {true, true, false}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selection.fromUtc.toStdString() + " " + c.selection.beforeUtc.toStdString());
+        expectSummaryAsRows(db, c.selection, c.answers, c.buckets);
+    }
+}
+
+// Runs added to the summary again (a stored one, an interrupted one, one on another plan) count
+// once all the same.
+TEST_F(LineFiguresTest, RunsAddedToTheSummaryAgainCountOnce)
+{
+    const SummaryTotals once = summaryTotals(db);
+    EXPECT_EQ(once, rowTotals(db));
+    EXPECT_EQ(once.runs, 12) << "all but the interrupted run";
+    Transaction t(db);
+    addToSummary(db, {QStringLiteral("run-0"), QStringLiteral("run-9"), QStringLiteral("run-12")});
+    t.commit();
+    EXPECT_EQ(summaryTotals(db), once);
+    expectSummaryAsRows(db, {}, {}, 2);
+}
+
+// Where the summary cannot say exactly (one board, a bound inside a day; for a histogram a
+// bound inside a month; a run chart of more buckets than hours, or a bound inside an hour) the
+// rows answer, and the figures are the rows' figures all the same.
+TEST_F(LineFiguresTest, WhereTheSummaryCannotSayExactlyTheRowsAnswer)
+{
+    const QString p = QStringLiteral("P");
+    const LineSelection inHour{p, QStringLiteral("2027-01-02T10:05:00.000Z"), {}, {}};
+    const LineSelection board{{}, {}, {}, QStringLiteral("B")};
+    const LineSelection inMonth{p, boundUtc(QStringLiteral("2027-01-02"), false), {}, {}};
+    const LineSelection onHour{p, QStringLiteral("2027-01-02T10:00:00.000Z"), {}, {}};
+    for (const LineSelection &selection : {inHour, board, onHour}) {
+        EXPECT_FALSE(summaryMeasurements(db, selection));
+        EXPECT_FALSE(summaryFailedMeasurements(db, selection));
+        LineFigures f = lineFigures(db, selection);
+        EXPECT_EQ(addSummaryRunBuckets(db, selection, f, 1), selection.fromUtc == onHour.fromUtc);
+        expectSameMeasurements(f.measurements,
+                               lineFigures(db, selection, false, Reading::RowsOnly).measurements);
+    }
+    LineFigures f = lineFigures(db, inMonth);
+    ASSERT_FALSE(f.measurements.empty());
+    EXPECT_FALSE(addSummaryHistogram(db, inMonth, f.measurements.front()));
+    LineFigures p2 = lineFigures(db, planP);
+    EXPECT_TRUE(addSummaryRunBuckets(db, planP, p2, 2));
+    EXPECT_FALSE(addSummaryRunBuckets(db, planP, p2, 3)) << "three buckets of two hours";
+    for (const LineSelection &selection : {inHour, inMonth})
+        expectChartsOfEveryValue(db, selection, 3);
 }
 
 // A generated line: a bucket of many runs, and more buckets than runs (one run each).
@@ -222,13 +302,44 @@ TEST(LineChartsReduced, EachBucketHasItsRunsExtremesAndEachBinItsValues)
     QTemporaryDir dir;
     SqliteDatabase db(dir.filePath(QStringLiteral("g.sqlite")));
     line_test::writeGeneratedRuns(db, 0, 120, QStringLiteral("station"));
-    for (const int buckets : {7, 300}) {
+    const LineSelection later{QString(), QStringLiteral("2026-01-01T01:00:00.000Z"), QString(),
+                              QString()};
+    for (const Reading reading : {Reading::Summary, Reading::RowsOnly})
+        for (const int buckets : {2, 5, 7, 300}) {
+            SCOPED_TRACE(buckets);
+            expectChartsOfEveryValue(db, {}, buckets, reading);
+            expectChartsOfEveryValue(db, later, buckets, reading);
+        }
+    // One day, five hours of runs, four of them from one on: one bucket a day, or one an hour.
+    for (const int buckets : {1, 2, 5}) {
         SCOPED_TRACE(buckets);
-        expectChartsOfEveryValue(db, {}, buckets);
-        expectChartsOfEveryValue(
-            db, {QString(), QStringLiteral("2026-01-01T01:00:00.000Z"), QString(), QString()},
-            buckets);
+        expectSummaryAsRows(db, {}, {}, buckets);
+        expectSummaryAsRows(db, later, {false, false, buckets < 5}, buckets);
     }
+}
+
+// A fine grid is fixed by a measurement's limits before its values come; values too close
+// together for either grid of a one-sided limit are counted from the rows, and exactly.
+TEST(LineSummaryGrids, ValuesTooCloseForTheGridsOfTheirLimitAreCountedFromTheRows)
+{
+    QTemporaryDir dir;
+    SqliteDatabase db(dir.filePath(QStringLiteral("g.sqlite")));
+    RunWriter writer(db);
+    for (int i = 0; i < 40; ++i) {
+        const auto r = line_fixture::lineRun(
+            QStringLiteral("S%1").arg(i),
+            QStringLiteral("2027-01-02T10:%1:00.000Z").arg(i, 2, 10, QLatin1Char('0')),
+            {{QStringLiteral("s"), QStringLiteral("tight"), QStringLiteral("in"),
+              1000.0 + 1e-6 * (i % 7), 1000.0, std::nullopt},
+             {QStringLiteral("s"), QStringLiteral("spread"), QStringLiteral("in"), 1000.0 + i % 7,
+              1000.0, std::nullopt}});
+        writer.write({&r, QString::number(i), {}, {}, 0, {}});
+    }
+    LineFigures f = lineFigures(db, {});
+    ASSERT_EQ(f.measurements.size(), 2u);
+    EXPECT_FALSE(addSummaryHistogram(db, {}, f.measurements[0])) << "1e-6 apart on grids of 0.24";
+    EXPECT_TRUE(addSummaryHistogram(db, {}, f.measurements[1]));
+    expectChartsOfEveryValue(db, {}, 1);
 }
 
 // The same measurement in two steps is two figures, each under its own step's name.

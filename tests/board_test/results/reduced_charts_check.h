@@ -11,11 +11,12 @@
 
 namespace results {
 
-inline void expectChartsOfEveryValue(Database &db, const LineSelection &selection, int buckets)
+inline void expectChartsOfEveryValue(Database &db, const LineSelection &selection, int buckets,
+                                     Reading reading = Reading::Summary)
 {
-    const LineFigures every = lineFigures(db, selection, true);
-    LineFigures reduced = lineFigures(db, selection);
-    addCharts(db, selection, reduced, buckets);
+    const LineFigures every = lineFigures(db, selection, true, Reading::RowsOnly);
+    LineFigures reduced = lineFigures(db, selection, false, reading);
+    addCharts(db, selection, reduced, buckets, reading);
     ASSERT_EQ(every.measurements.size(), reduced.measurements.size());
     int checkedBuckets = 0;
     for (std::size_t i = 0; i < every.measurements.size(); ++i) {

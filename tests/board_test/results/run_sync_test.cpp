@@ -8,6 +8,7 @@
 #include "run_sync.h"
 #include "schema.h"
 #include "sqlite_database.h"
+#include "summary_check.h"
 
 #include <functional>
 
@@ -50,18 +51,25 @@ protected:
         writeGeneratedRuns(*station, 0, kRuns, QStringLiteral("station-a"));
     }
 
-    // The line holds exactly the station's runs, each once and equal field for field.
+    // The line holds exactly the station's runs, each once and equal field for field, and
+    // its summary counts each once.
     void expectLineHoldsTheStation()
     {
         auto db = line();
         EXPECT_EQ(count(*db, QStringLiteral("run")), kRuns);
         EXPECT_EQ(contents(*db), contents(*station));
+        EXPECT_EQ(summaryTotals(*db), rowTotals(*db));
+        EXPECT_EQ(summaryTotals(*db), summaryTotals(*station));
+        expectSameMeasurements(*summaryMeasurements(*db, {}),
+                               lineFigures(*db, {}, false, Reading::RowsOnly).measurements);
     }
 
     void emptyLine()
     {
         auto db = line();
-        for (const char *table : {"files", "measurement", "step", "run", "unit"})
+        for (const char *table :
+             {"files", "measurement", "step", "run", "unit", "summary_runs", "summary_measurement",
+              "summary_extreme", "summary_bin", "summary_grid", "summarized_run"})
             db->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
 
@@ -258,6 +266,8 @@ TEST_F(RunSyncTest, ASecondStationsRunsJoinTheSameDatabase)
                         .at(0)
                         .at(0)),
               5);
+    EXPECT_EQ(summaryTotals(*db), rowTotals(*db));
+    EXPECT_EQ(summaryTotals(*db).runs, summaryTotals(*station).runs + summaryTotals(second).runs);
     // Each station's runs, steps and measurements as it holds them.
     for (Database *from :
          {static_cast<Database *>(station.get()), static_cast<Database *>(&second)})

@@ -1,6 +1,7 @@
 #include "qt_printers.h"
 #include "schema.h"
 #include "sqlite_database.h"
+#include "summary_check.h"
 
 #include <QTemporaryDir>
 
@@ -56,6 +57,51 @@ TEST_F(SchemaTest, AVersionOneDatabaseIsMigratedWithItsRunsKept)
     EXPECT_EQ(toDouble(rows[0][2]), 1.0);
     EXPECT_TRUE(isNull(rows[0][3]));
     EXPECT_EQ(db.query(QStringLiteral("SELECT COUNT(*) FROM run"))[0][0], Value(std::int64_t(1)));
+}
+
+// The runs of a database older than the line report's summary are added to it by the
+// migration, once; an interrupted run counts nowhere, a value that was not a number only as a
+// failure.
+TEST_F(SchemaTest, TheMigrationAddsTheRunsAlreadyThereToTheSummaryOnce)
+{
+    {
+        SqliteDatabase db(file());
+        migrate(db, kSummarySchema - 1);
+        db.exec(QStringLiteral("INSERT INTO unit VALUES ('B1', '2027-01-02T10:00:00.000Z')"));
+        struct Run {
+            const char *id, *start, *verdict;
+            double rms;
+            std::optional<double> offset;
+        };
+        const Run runs[] = {{"u-1", "2027-01-02T10:00:00.000Z", "passed", 0.5, 0.1},
+                            {"u-2", "2027-01-02T10:30:00.000Z", "interrupted", 9, 9},
+                            {"u-3", "2027-01-03T08:00:00.000Z", "failed", 1.5, std::nullopt}};
+        for (const Run &r : runs) {
+            const QString id = QString::fromLatin1(r.id);
+            db.exec(QStringLiteral("INSERT INTO run VALUES ($1, 'B1', 'st', 'op', '0.1', 'lib',"
+                                   " 'plan', 'sha', $2, 1.5, $3, '', 0, 1)"),
+                    {id, QString::fromLatin1(r.start), QString::fromLatin1(r.verdict)});
+            db.exec(
+                QStringLiteral("INSERT INTO step VALUES ($1, 0, 'noise', 'n', 'passed', '', 1)"),
+                {id});
+            db.exec(QStringLiteral("INSERT INTO measurement (run_id, step_index,"
+                                   " measurement_index, name, taken_on, value, units, low_limit,"
+                                   " high_limit, outcome) VALUES ($1, 0, 0, 'rms', 'input 0', $2,"
+                                   " 'LSB', NULL, 1, $3), ($1, 0, 1, 'offset', 'input 0', $4,"
+                                   " 'LSB', -1, 1, $5)"),
+                    {id, r.rms, QString::fromLatin1(r.rms > 1 ? "failed" : "passed"),
+                     r.offset ? Value(*r.offset) : Value(),
+                     QString::fromLatin1(r.offset ? "passed" : "error")});
+        }
+    }
+    SqliteDatabase db(file());
+    migrate(db);
+    const SummaryTotals held{3, 2, 3, 3}; // u-1's two values and u-3's one
+    EXPECT_EQ(summaryTotals(db), held);
+    EXPECT_EQ(summaryTotals(db), rowTotals(db));
+    expectSummaryAsRows(db, {}, {}, 2);
+    migrate(db);
+    EXPECT_EQ(summaryTotals(db), held);
 }
 
 TEST_F(SchemaTest, ADatabaseFromANewerProgramIsRefusedAndLeftAsItIs)

@@ -1,10 +1,12 @@
 // A station killed (SIGKILL) at each point of a run's write: the database afterwards holds the
-// run whole or not at all, and the runs stored before it.
+// run whole or not at all, and the runs stored before it, with the line report's summary of
+// exactly those.
 #include "line_fixture.h"
 #include "qt_printers.h"
 #include "run_store.h"
 #include "sqlite_database.h"
 #include "store_reading.h"
+#include "summary_check.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -49,6 +51,8 @@ TEST(StoreKillTest, ARunKilledAtEachPointOfItsWriteIsThereWholeOrNotAtAll)
             << "killed before call " << killedAt;
         EXPECT_EQ(line_fixture::countsOf(db, QStringLiteral("earlier")),
                   (StoredCounts{1, 6, 34, 0}));
+        EXPECT_EQ(summaryTotals(db), rowTotals(db)) << "killed before call " << killedAt;
+        EXPECT_EQ(summaryTotals(db).runs, stored ? 2 : 1);
     }
     EXPECT_GT(killedAt, 40) << "killed before every statement of the write once";
 }
