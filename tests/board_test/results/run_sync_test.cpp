@@ -11,6 +11,7 @@
 #include "summary_check.h"
 
 #include <functional>
+#include <thread>
 
 namespace results {
 namespace {
@@ -69,7 +70,7 @@ protected:
         auto db = line();
         for (const char *table :
              {"files", "measurement", "step", "run", "unit", "summary_runs", "summary_measurement",
-              "summary_extreme", "summary_bin", "summary_grid", "summarized_run"})
+              "summary_extreme", "summary_bin", "summarized_run"})
             db->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
 
@@ -242,6 +243,37 @@ TEST_F(RunSyncTest, ALinkCutAnywhereInASyncLosesAndDoublesNothing)
         EXPECT_EQ(syncRuns(*station, *db, {4, {}}).failure, QString());
         expectLineHoldsTheStation();
     }
+}
+
+// Stations sending runs of the same forty days at once, ten runs to a transaction: they wait
+// for each other's sums of those days, none fails, and each run is counted once.
+TEST_F(RunSyncTest, StationsSyncingAtOnceAllSucceed)
+{
+    constexpr int kStations = 4, kDays = 40;
+    std::vector<std::unique_ptr<SqliteDatabase>> stations;
+    std::vector<std::unique_ptr<Database>> lines;
+    for (int i = 0; i < kStations; ++i) {
+        const std::string name = "station-" + std::to_string(i);
+        stations.push_back(std::make_unique<SqliteDatabase>(stationFile(name.c_str())));
+        for (int day = 0; day < kDays; ++day) // runs 25 hours apart
+            writeGeneratedRuns(*stations.back(), day * 600 + i, 1, QString::fromStdString(name));
+        lines.push_back(line());
+        migrate(*lines.back());
+    }
+    std::vector<QString> failures(kStations);
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < kStations; ++i)
+            threads.emplace_back([&, i] {
+                const auto k = std::size_t(i);
+                failures[k] = syncRuns(*stations[k], *lines[k], {10, {}}).failure;
+            });
+    }
+    for (int i = 0; i < kStations; ++i)
+        EXPECT_EQ(failures[std::size_t(i)], QString()) << "station " << i;
+    auto db = line();
+    EXPECT_EQ(count(*db, QStringLiteral("run")), kStations * kDays);
+    EXPECT_EQ(summaryTotals(*db), rowTotals(*db));
 }
 
 TEST_F(RunSyncTest, ASecondStationsRunsJoinTheSameDatabase)
