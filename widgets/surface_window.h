@@ -25,8 +25,9 @@ public:
     explicit SurfaceWindow(std::function<void()> whole);
     ~SurfaceWindow() override;
 
-    // Copies `region` of `picture` (in the window's coordinates) into the window's store and
-    // sends it to the display. False, and nothing shown, while the window is not exposed.
+    // Copies `region` of `picture` (in the window's coordinates) into the window's own buffers
+    // (its Wayland subsurface's, else its store's) and sends it to the display. False, and nothing
+    // shown, while the window is not exposed.
     bool showPixels(const QImage &picture, const QRegion &region);
 
 protected:

@@ -8,24 +8,18 @@
 #include "sqlite_database.h"
 #include "summary_check.h"
 
-#include <cmath>
 #include <tuple>
 
 namespace results {
 namespace {
 
 // Aggregates over reals may differ in their last bits between the two databases' sums.
-void expectClose(double a, double b, const std::string &what)
-{
-    EXPECT_NEAR(a, b, 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)})) << what;
-}
-
 void expectClose(const std::optional<double> &a, const std::optional<double> &b,
                  const std::string &what)
 {
     ASSERT_EQ(a.has_value(), b.has_value()) << what;
     if (a)
-        expectClose(*a, *b, what);
+        expectNear(*a, *b, what);
 }
 
 void expectSameFigures(const LineFigures &s, const LineFigures &l)
@@ -50,18 +44,12 @@ void expectSameFigures(const LineFigures &s, const LineFigures &l)
         EXPECT_EQ(a.high, b.high) << what;
         EXPECT_EQ(a.count, b.count) << what;
         EXPECT_EQ(a.failed, b.failed) << what;
-        expectClose(a.mean, b.mean, what);
-        expectClose(a.sd, b.sd, what);
+        expectNear(a.mean, b.mean, what);
+        expectNear(a.sd, b.sd, what);
         expectClose(a.cpk, b.cpk, what);
         EXPECT_EQ(a.values, b.values) << what;
     }
-    ASSERT_EQ(s.pareto.size(), l.pareto.size());
-    for (std::size_t i = 0; i < s.pareto.size(); ++i) {
-        EXPECT_EQ(s.pareto[i].fixtureError, l.pareto[i].fixtureError);
-        EXPECT_EQ(s.pareto[i].step, l.pareto[i].step);
-        EXPECT_EQ(s.pareto[i].what, l.pareto[i].what);
-        EXPECT_EQ(s.pareto[i].count, l.pareto[i].count);
-    }
+    expectSamePareto(s.pareto, l.pareto);
     ASSERT_EQ(s.retests.size(), l.retests.size());
     for (std::size_t i = 0; i < s.retests.size(); ++i) {
         EXPECT_EQ(s.retests[i].serial, l.retests[i].serial);
